@@ -1,0 +1,2 @@
+list(APPEND JUVO_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Validacao.cpp)
