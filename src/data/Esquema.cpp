@@ -1,0 +1,337 @@
+#include "data/Esquema.h"
+
+using namespace Qt::StringLiterals;
+
+// Descriptive text: searched with CONTAINING, ignoring case and accents.
+#define DESCR " COLLATE WIN_PTBR"
+
+QStringList EsquemaProducao()
+{
+    return {
+        uR"(CREATE TABLE TB_CONTROLE (
+            CTR_IND_1 CHAR(4) NOT NULL,
+            CTR_IND_2 CHAR(4) NOT NULL,
+            CTR_IND_3 CHAR(7) NOT NULL,
+            CTR_IND_4 CHAR(6) NOT NULL))"_s,
+
+        uR"(CREATE TABLE TB_GESTOR (
+            SQ_GESTOR INTEGER NOT NULL,
+            NO_GESTOR VARCHAR(60) NOT NULL)" DESCR uR"(,
+            UF_GESTOR CHAR(2) NOT NULL,
+            CO_SIGLA CHAR(6),
+            NU_CNPJ CHAR(14) NOT NULL,
+            NO_SECRETARIA VARCHAR(60) NOT NULL)" DESCR uR"(,
+            CO_IBGE CHAR(6) NOT NULL,
+            TP_SECRETARIA CHAR(1) NOT NULL,
+            TP_INSTRUMENTO CHAR(1) NOT NULL,
+            CONSTRAINT PK_TB_GESTOR PRIMARY KEY (SQ_GESTOR)))"_s,
+
+        uR"(CREATE TABLE TB_USUARIO (
+            NO_LOGIN VARCHAR(15) NOT NULL,
+            DS_SENHA VARCHAR(20) NOT NULL,
+            CONSTRAINT PK_TB_USUARIO PRIMARY KEY (NO_LOGIN)))"_s,
+
+        uR"(CREATE TABLE TB_PROFISSIONAL (
+            SQ_PROFISSIONAL INTEGER NOT NULL,
+            NU_CNS CHAR(15) NOT NULL,
+            NU_CPF CHAR(11) NOT NULL,
+            NO_PROFISSIONAL VARCHAR(30) NOT NULL)" DESCR uR"(,
+            CONSTRAINT PK_TB_PROFISSIONAL PRIMARY KEY (SQ_PROFISSIONAL)))"_s,
+
+        uR"(CREATE TABLE TB_PACIENTE (
+            SQ_PACIENTE INTEGER NOT NULL,
+            NU_CNS CHAR(15) NOT NULL,
+            NU_CPF CHAR(11) NOT NULL,
+            NO_PACIENTE VARCHAR(70) NOT NULL)" DESCR uR"(,
+            NU_PRONTUARIO VARCHAR(10),
+            DT_NASCIMENTO DATE,
+            TP_SEXO CHAR(1),
+            CO_NACIONALIDADE CHAR(3),
+            CO_RACA_COR CHAR(2),
+            CO_ETNIA CHAR(4),
+            NO_PACIENTE_MAE VARCHAR(70))" DESCR uR"(,
+            NO_PACIENTE_RESPONSAVEL VARCHAR(70))" DESCR uR"(,
+            CO_CEP CHAR(8),
+            CO_MUNICIPIO CHAR(6),
+            SG_UF CHAR(2),
+            CO_TIPO_LOGRADOURO CHAR(3),
+            DS_LOGRADOURO VARCHAR(30))" DESCR uR"(,
+            NU_LOGRADOURO VARCHAR(5),
+            DS_COMPLEMENTO VARCHAR(15))" DESCR uR"(,
+            DS_BAIRRO VARCHAR(30))" DESCR uR"(,
+            NU_TELEFONE VARCHAR(15),
+            NU_CELULAR VARCHAR(15),
+            DS_EMAIL VARCHAR(40),
+            ST_SITUACAO_RUA CHAR(1),
+            DT_CONSULTA_CNS DATE,
+            ST_SEM_CPF_REG_CIVIL CHAR(1),
+            CONSTRAINT PK_TB_PACIENTE PRIMARY KEY (SQ_PACIENTE)))"_s,
+
+        uR"(CREATE TABLE TB_ATENDIMENTO (
+            SQ_ATENDIMENTO INTEGER NOT NULL,
+            NU_CMPT_MOVIMENTO CHAR(6) NOT NULL,
+            NU_CMPT_ATENDIMENTO CHAR(6) NOT NULL,
+            TP_INSTRUMENTO CHAR(1) NOT NULL,
+            CO_CNES CHAR(7) NOT NULL,
+            DT_INICIAL DATE NOT NULL,
+            SQ_PACIENTE INTEGER NOT NULL,
+            ST_PACIENTE_SEM_CPF_REGCIVIL CHAR(1) NOT NULL,
+            NU_PRONTUARIO VARCHAR(10),
+            NU_PACIENTE_CNS CHAR(15) NOT NULL,
+            NU_PACIENTE_CPF CHAR(11) NOT NULL,
+            NO_PACIENTE VARCHAR(30) NOT NULL)" DESCR uR"(,
+            TP_SEXO CHAR(1) NOT NULL,
+            CO_NACIONALIDADE CHAR(3) NOT NULL,
+            DT_NASCIMENTO DATE,
+            CO_RACA_COR CHAR(2),
+            CO_ETNIA VARCHAR(4),
+            NO_PACIENTE_MAE VARCHAR(30))" DESCR uR"(,
+            NO_PACIENTE_RESPONSAVEL VARCHAR(30))" DESCR uR"(,
+            CO_CEP CHAR(8),
+            CO_MUNICIPIO CHAR(6) NOT NULL,
+            SG_UF CHAR(2),
+            CO_TIPO_LOGRADOURO CHAR(3),
+            DS_LOGRADOURO VARCHAR(30))" DESCR uR"(,
+            NU_LOGRADOURO VARCHAR(5),
+            DS_COMPLEMENTO VARCHAR(10))" DESCR uR"(,
+            DS_BAIRRO VARCHAR(30))" DESCR uR"(,
+            NU_CELULAR VARCHAR(11),
+            NU_TELEFONE VARCHAR(11),
+            DS_EMAIL VARCHAR(40),
+            ST_PACIENTE_SITUACAO_RUA CHAR(1) NOT NULL,
+            CO_PACIENTE_ORIGEM CHAR(2),
+            ST_PACIENTE_USUARIO_DROGA CHAR(1) NOT NULL,
+            TP_DROGA VARCHAR(3),
+            CO_CID_PRINCIPAL VARCHAR(4),
+            CO_CID_CAUSAS VARCHAR(4),
+            ST_COB_EST_SAUDE_FAMILIA CHAR(1),
+            CO_CNES_ESF VARCHAR(7),
+            CO_PACIENTE_DESTINO CHAR(2),
+            DT_ENCERRAMENTO DATE,
+            NU_AUTORIZACAO CHAR(13),
+            CO_ENCERRAMENTO CHAR(2),
+            CO_CARATER_ATENDIMENTO CHAR(2),
+            DT_REGISTRO DATE,
+            DT_EXPORTACAO DATE,
+            CO_SISTEMA_ORIGEM CHAR(1) NOT NULL,
+            ST_ATENDIMENTO CHAR(1) NOT NULL,
+            ST_FASE CHAR(1) NOT NULL,
+            CONSTRAINT PK_TB_ATENDIMENTO PRIMARY KEY (SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO)))"_s,
+
+        uR"(CREATE TABLE TB_ATENDIMENTO_ACOES (
+            SQ_ATENDIMENTO_ACOES INTEGER NOT NULL,
+            NU_CMPT_MOVIMENTO_ACOES CHAR(6) NOT NULL,
+            NU_LINHA INTEGER NOT NULL,
+            CO_PROCEDIMENTO CHAR(10),
+            DT_REALIZACAO DATE,
+            NU_QUANTIDADE INTEGER,
+            CO_SERVICO CHAR(3),
+            CO_CLASSIFICACAO CHAR(3),
+            NU_CNS_PROFISSIONAL CHAR(15),
+            CO_CBO CHAR(6),
+            CO_INE CHAR(10),
+            CO_LOCAL_REALIZACAO CHAR(1),
+            CONSTRAINT PK_TB_ATENDIMENTO_ACOES
+                PRIMARY KEY (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA),
+            CONSTRAINT FK_ACOES_ATENDIMENTO
+                FOREIGN KEY (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES)
+                REFERENCES TB_ATENDIMENTO (SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO)
+                ON DELETE CASCADE ON UPDATE CASCADE))"_s,
+
+        // Findings refer to attendances by value only: deleting an attendance
+        // must not be blocked by, nor remove, its findings.
+        uR"(CREATE TABLE TB_CONSISTENCIA (
+            SQ_ATENDIMENTO INTEGER NOT NULL,
+            NU_CMPT_MOVIMENTO CHAR(6) NOT NULL,
+            SQ_CONSISTENCIA INTEGER NOT NULL,
+            CO_MENSAGEM CHAR(3) NOT NULL,
+            DS_COMPLEMENTO VARCHAR(100) NOT NULL,
+            CONSTRAINT PK_TB_CONSISTENCIA
+                PRIMARY KEY (SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, SQ_CONSISTENCIA)))"_s,
+
+        u"CREATE GENERATOR GEN_GESTOR"_s,
+        u"CREATE GENERATOR GEN_PROFISSIONAL"_s,
+        u"CREATE GENERATOR GEN_PACIENTE"_s,
+        u"CREATE GENERATOR GEN_CONSISTENCIA_SEQ"_s,
+
+        u"CREATE INDEX IX_PACIENTE_CNS ON TB_PACIENTE (NU_CNS)"_s,
+        u"CREATE INDEX IX_PACIENTE_CPF ON TB_PACIENTE (NU_CPF)"_s,
+        u"CREATE INDEX IX_PACIENTE_NOME ON TB_PACIENTE (NO_PACIENTE)"_s,
+        u"CREATE INDEX IX_PROFISSIONAL_CNS ON TB_PROFISSIONAL (NU_CNS)"_s,
+        u"CREATE INDEX IX_PROFISSIONAL_CPF ON TB_PROFISSIONAL (NU_CPF)"_s,
+        u"CREATE INDEX IX_ATEND_CMPT_ATEND ON TB_ATENDIMENTO (NU_CMPT_ATENDIMENTO)"_s,
+        u"CREATE INDEX IX_ATEND_MOVIMENTO_FASE ON TB_ATENDIMENTO (NU_CMPT_MOVIMENTO, ST_FASE)"_s,
+        u"CREATE INDEX IX_ATEND_PACIENTE ON TB_ATENDIMENTO (SQ_PACIENTE)"_s,
+        u"CREATE INDEX IX_ATEND_CNS ON TB_ATENDIMENTO (NU_PACIENTE_CNS)"_s,
+        u"CREATE INDEX IX_ATEND_CPF ON TB_ATENDIMENTO (NU_PACIENTE_CPF)"_s,
+        u"CREATE INDEX IX_ATEND_NOME ON TB_ATENDIMENTO (NO_PACIENTE)"_s,
+        u"CREATE INDEX IX_ATEND_IDENT ON TB_ATENDIMENTO (CO_CNES, NU_CMPT_ATENDIMENTO, DT_INICIAL)"_s,
+        u"CREATE INDEX IX_ACOES_PROFISSIONAL ON TB_ATENDIMENTO_ACOES (NU_CNS_PROFISSIONAL)"_s,
+    };
+}
+
+QStringList EsquemaReferencia()
+{
+    QStringList s = {
+        uR"(CREATE TABLE TB_CONTROLE (BDQEP CHAR(7) NOT NULL))"_s,
+
+        uR"(CREATE TABLE TB_PROCEDIMENTO (
+            DT_CMPT CHAR(6) NOT NULL,
+            CO_PROCEDIMENTO CHAR(10) NOT NULL,
+            NO_PROCEDIMENTO VARCHAR(250) NOT NULL)" DESCR uR"(,
+            VL_TOTAL NUMERIC(18,2),
+            CO_RUBRICA CHAR(4),
+            TP_CESSA_CREDITO CHAR(1),
+            CO_COMPLEXIDADE CHAR(1),
+            CO_CTF CHAR(2),
+            TP_DOCUMENTO CHAR(1),
+            NU_IDADE_MINIMA INTEGER,
+            NU_IDADE_MAXIMA INTEGER,
+            TP_SEXO CHAR(1),
+            QT_MAXIMA INTEGER,
+            TP_LAUDO CHAR(2),
+            ST_PRINCIPAL CHAR(1),
+            ST_SECUNDARIO CHAR(1),
+            ST_IDEBPA CHAR(1),
+            ST_CNRAC CHAR(1),
+            TP_SEMANAL CHAR(2),
+            ST_ELETIVA CHAR(1),
+            ST_APAC_CONTINUIDADE CHAR(1),
+            ST_EXIGE_CBO CHAR(1),
+            ST_CEO CHAR(1),
+            ST_EXIGE_AUTORIZACAO CHAR(1),
+            QTD_TEMPO_PERMANENCIA CHAR(3),
+            ST_CNS_PACIENTE CHAR(1),
+            CONSTRAINT PK_TB_PROCEDIMENTO PRIMARY KEY (DT_CMPT, CO_PROCEDIMENTO)))"_s,
+
+        uR"(CREATE TABLE RL_PROCEDIMENTO_CBO (
+            DT_CMPT CHAR(6) NOT NULL,
+            CO_PROCEDIMENTO CHAR(10) NOT NULL,
+            CO_CBO CHAR(6) NOT NULL,
+            CONSTRAINT PK_RL_PROCEDIMENTO_CBO PRIMARY KEY (DT_CMPT, CO_PROCEDIMENTO, CO_CBO)))"_s,
+
+        uR"(CREATE TABLE RL_PROCEDIMENTO_CID (
+            DT_CMPT CHAR(6) NOT NULL,
+            CO_PROCEDIMENTO CHAR(10) NOT NULL,
+            CO_CID CHAR(4) NOT NULL,
+            ST_PRINCIPAL CHAR(1) NOT NULL,
+            CONSTRAINT PK_RL_PROCEDIMENTO_CID PRIMARY KEY (DT_CMPT, CO_PROCEDIMENTO, CO_CID)))"_s,
+
+        uR"(CREATE TABLE RL_PROCEDIMENTO_SERVICO_CLASS (
+            DT_CMPT CHAR(6) NOT NULL,
+            CO_PROCEDIMENTO CHAR(10) NOT NULL,
+            CO_SERVICO CHAR(3) NOT NULL,
+            CO_CLASSIFICACAO CHAR(3) NOT NULL,
+            CONSTRAINT PK_RL_PROC_SERVICO_CLASS
+                PRIMARY KEY (DT_CMPT, CO_PROCEDIMENTO, CO_SERVICO, CO_CLASSIFICACAO)))"_s,
+
+        uR"(CREATE TABLE TB_COMPATIBILIDADE (
+            DT_CMPT CHAR(6) NOT NULL,
+            CO_PROCEDIMENTO_PRINCIPAL CHAR(10) NOT NULL,
+            CO_PROCEDIMENTO_SECUNDARIO CHAR(10) NOT NULL,
+            TP_COMPATIBILIDADE CHAR(1),
+            QT_MAXIMA VARCHAR(6)))"_s,
+
+        uR"(CREATE TABLE TB_FAIXA_APAC (
+            NU_FAIXA_INICIAL VARCHAR(13),
+            NU_FAIXA_FINAL VARCHAR(13)))"_s,
+
+        uR"(CREATE TABLE TB_CID (
+            CO_CID VARCHAR(4) NOT NULL,
+            NO_CID VARCHAR(50) NOT NULL)" DESCR uR"(,
+            ST_CATEGORIA CHAR(1),
+            ST_SUBCATEGORIA CHAR(1),
+            TP_SEXO CHAR(1),
+            TP_OPC CHAR(1),
+            ST_CAMPOS_RAD VARCHAR(3),
+            ST_ESTADIO CHAR(1),
+            ST_REPETE_RAD CHAR(1),
+            CONSTRAINT PK_TB_CID PRIMARY KEY (CO_CID)))"_s,
+
+        uR"(CREATE TABLE TB_SERVICO_CLASSIFICACAO (
+            CO_SERVICO CHAR(3) NOT NULL,
+            CO_CLASSIFICACAO CHAR(3) NOT NULL,
+            DS_SERVICO_CLASSIFICACAO VARCHAR(40) NOT NULL)" DESCR uR"(,
+            CONSTRAINT PK_TB_SERVICO_CLASSIFICACAO PRIMARY KEY (CO_SERVICO, CO_CLASSIFICACAO)))"_s,
+
+        uR"(CREATE TABLE TB_MUNICIPIO (
+            CO_MUNICIPIO CHAR(6) NOT NULL,
+            NO_MUNICIPIO VARCHAR(60) NOT NULL)" DESCR uR"(,
+            SG_UF CHAR(2) NOT NULL,
+            CONSTRAINT PK_TB_MUNICIPIO PRIMARY KEY (CO_MUNICIPIO)))"_s,
+
+        // No key to TB_MUNICIPIO: the kit import reloads municipalities while
+        // postal codes and teams keep their rows.
+        uR"(CREATE TABLE TB_CEP (
+            CO_CEP CHAR(8) NOT NULL,
+            CO_MUNICIPIO CHAR(6),
+            SG_UF CHAR(2),
+            CONSTRAINT PK_TB_CEP PRIMARY KEY (CO_CEP)))"_s,
+
+        uR"(CREATE TABLE TB_EQUIPE (
+            DT_COMPETENCIA CHAR(6) NOT NULL,
+            CO_MUNICIPIO CHAR(6) NOT NULL,
+            CO_CNES CHAR(7) NOT NULL,
+            SQ_EQUIPE CHAR(8) NOT NULL,
+            CO_INE VARCHAR(10),
+            CO_AREA CHAR(4),
+            NO_EQUIPE VARCHAR(60))" DESCR uR"(,
+            TP_EQUIPE CHAR(2),
+            DT_INICIAL DATE,
+            DT_FINAL DATE,
+            CONSTRAINT PK_TB_EQUIPE PRIMARY KEY (DT_COMPETENCIA, CO_MUNICIPIO, CO_CNES, SQ_EQUIPE)))"_s,
+
+        uR"(CREATE TABLE TB_MENSAGEM (
+            CO_MENSAGEM CHAR(3) NOT NULL,
+            DS_MENSAGEM VARCHAR(100) NOT NULL)" DESCR uR"(,
+            CONSTRAINT PK_TB_MENSAGEM PRIMARY KEY (CO_MENSAGEM)))"_s,
+
+        u"CREATE INDEX IX_CEP_MUNICIPIO ON TB_CEP (CO_MUNICIPIO)"_s,
+        u"CREATE INDEX IX_MUNICIPIO_NOME ON TB_MUNICIPIO (NO_MUNICIPIO)"_s,
+        u"CREATE INDEX IX_MUNICIPIO_UF ON TB_MUNICIPIO (SG_UF)"_s,
+        u"CREATE INDEX IX_EQUIPE_INE ON TB_EQUIPE (CO_INE)"_s,
+        u"CREATE INDEX IX_PROCEDIMENTO_NOME ON TB_PROCEDIMENTO (NO_PROCEDIMENTO)"_s,
+        u"CREATE INDEX IX_CID_NOME ON TB_CID (NO_CID)"_s,
+    };
+
+    // The small national code lists: a code and its description each.
+    struct Lista {
+        const char16_t *tabela, *codigo, *tipoCodigo, *descricao;
+    };
+    const Lista listas[] = {
+        {u"TB_SERVICO", u"CO_SERVICO", u"CHAR(3)", u"DS_SERVICO"},
+        {u"TB_ENCERRAMENTO", u"CO_ENCERRAMENTO", u"CHAR(2)", u"DS_ENCERRAMENTO"},
+        {u"TB_NACIONALIDADE", u"CO_NACIONALIDADE", u"CHAR(3)", u"DS_NACIONALIDADE"},
+        {u"TB_CBO", u"CO_CBO", u"CHAR(6)", u"DS_CBO"},
+        {u"TB_REGISTRO", u"CO_REGISTRO", u"CHAR(1)", u"DS_REGISTRO"},
+        {u"TB_CARATER_ATENDIMENTO", u"CO_CARATER_ATENDIMENTO", u"CHAR(2)", u"DS_CARATER_ATENDIMENTO"},
+        {u"TB_RACA_COR", u"CO_RACA_COR", u"CHAR(2)", u"DS_RACA_COR"},
+        {u"TB_ETNIA", u"CO_ETNIA", u"VARCHAR(4)", u"DS_ETNIA"},
+        {u"TB_TIPO_LOGRADOURO", u"CO_TIPO_LOGRADOURO", u"CHAR(3)", u"DS_TIPO_LOGRADOURO"},
+        {u"TB_ORIGEM_PSI", u"CO_ORIGEM_PSI", u"CHAR(2)", u"DS_ORIGEM_PSI"},
+        {u"TB_DESTINO_PSI", u"CO_DESTINO_PSI", u"CHAR(2)", u"DS_DESTINO_PSI"},
+    };
+    for (const Lista &l : listas) {
+        const QString tabela = QString::fromUtf16(l.tabela);
+        const QString codigo = QString::fromUtf16(l.codigo);
+        s << u"CREATE TABLE %1 (%2 %3 NOT NULL, %4 VARCHAR(40) NOT NULL"_s.arg(tabela, codigo,
+                                                                    QString::fromUtf16(l.tipoCodigo),
+                                                                    QString::fromUtf16(l.descricao)) +
+                 QStringLiteral(DESCR) + u", CONSTRAINT PK_%1 PRIMARY KEY (%2))"_s.arg(tabela, codigo);
+    }
+    return s;
+}
+
+QList<QPair<QString, QString>> MensagensConsistencia()
+{
+    return {
+        {u"001"_s, u"ERRO NA AVALIAÇÃO DA REGRA DE CONSISTÊNCIA"_s},
+        {u"002"_s, u"VALOR INVÁLIDO, INEXISTENTE NA TABELA OU INCOMPATÍVEL COM OUTRO CAMPO"_s},
+        {u"003"_s, u"INFORMAÇÃO OBRIGATÓRIA NÃO PREENCHIDA"_s},
+        {u"010"_s, u"PROCEDIMENTO INEXISTENTE NA TABELA DA COMPETÊNCIA"_s},
+        {u"013"_s, u"PROCEDIMENTO EXIGE NÚMERO DE AUTORIZAÇÃO E ESTE NÃO FOI INFORMADO"_s},
+        {u"014"_s, u"DESTINO 00 (PERMANÊNCIA) COM DATA DE CONCLUSÃO INFORMADA"_s},
+        {u"015"_s, u"DESTINO INFORMADO SEM DATA DE CONCLUSÃO"_s},
+        {u"016"_s, u"ETNIA INCOMPATÍVEL COM RAÇA/COR (ETNIA SÓ PARA RAÇA/COR 05 E OBRIGATÓRIA PARA ELA)"_s},
+    };
+}
