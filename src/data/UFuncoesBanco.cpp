@@ -23,12 +23,29 @@ bool anoValido(const QString &ano)
     return re.match(ano).hasMatch();
 }
 
+// A code longer than its column cannot be in the table; the server says so
+// with a truncation error, which for a lookup simply means "not found".
+bool ehTruncamento(const ErroBanco &e)
+{
+    return e.texto().contains(u"string right truncation"_s);
+}
+
+bool existe(const QString &sql, const QVariantMap &parametros)
+{
+    try {
+        Consulta c(DMJUVO->BDJUVOTAB);
+        c.executa(sql, parametros);
+        return c.temLinha();
+    } catch (const ErroBanco &e) {
+        if (ehTruncamento(e))
+            return false;
+        throw;
+    }
+}
+
 bool existe(const QString &sql, const QString &codigo)
 {
-    Consulta c(DMJUVO->BDJUVOTAB, sql);
-    c.liga(u"P0"_s, codigo);
-    c.executa();
-    return c.temLinha();
+    return existe(sql, QVariantMap{{u"P0"_s, codigo}});
 }
 
 } // namespace
@@ -70,7 +87,19 @@ bool ExisteGeradorAtendimento(const QString &ano)
                                u"  AND RDB$GENERATOR_NAME = :GEN"_s);
     c.liga(u"GEN"_s, u"GEN_ATENDIMENTO_"_s + ano);
     c.executa();
-    return c.temLinha();
+    if (c.temLinha())
+        return true;
+    // A generator created after the shared transaction started is not in
+    // its snapshot of the catalogue, but the engine already knows it.
+    if (!anoValido(ano))
+        return false;
+    try {
+        Consulta g(DMJUVO->BDJUVO, u"SELECT GEN_ID(GEN_ATENDIMENTO_"_s + ano + u", 0) FROM RDB$DATABASE"_s);
+        g.executa();
+        return g.temLinha();
+    } catch (const ErroBanco &) {
+        return false;
+    }
 }
 
 void CriaGeradorAtendimento(const QString &ano)
@@ -151,7 +180,13 @@ bool CBOCompativelProcedimento(const QString &procedimento, const QString &cbo, 
     Consulta c(DMJUVO->BDJUVOTAB,
                u"SELECT CO_CBO FROM RL_PROCEDIMENTO_CBO WHERE CO_PROCEDIMENTO =:P0 AND DT_CMPT =:P1"_s);
     c.liga(u"P0"_s, procedimento).liga(u"P1"_s, competencia);
-    c.executa();
+    try {
+        c.executa();
+    } catch (const ErroBanco &e) {
+        if (!ehTruncamento(e))
+            throw;
+        return true; // no such procedure, so no occupation restriction
+    }
     bool algum = false;
     while (c.proximo()) {
         algum = true;
@@ -163,14 +198,12 @@ bool CBOCompativelProcedimento(const QString &procedimento, const QString &cbo, 
 
 bool ProcedimentoDoInstrumento(const QString &procedimento, const QString &competencia)
 {
-    Consulta c(DMJUVO->BDJUVOTAB, u"SELECT TP_DOCUMENTO \n"
-                                  u"FROM TB_PROCEDIMENTO\n"
-                                  u"WHERE TP_DOCUMENTO ='A'\n"
-                                  u"AND DT_CMPT =:CMPT\n"
-                                  u"AND CO_PROCEDIMENTO  =:PROC"_s);
-    c.liga(u"CMPT"_s, competencia).liga(u"PROC"_s, procedimento);
-    c.executa();
-    return c.temLinha();
+    return existe(u"SELECT TP_DOCUMENTO \n"
+                  u"FROM TB_PROCEDIMENTO\n"
+                  u"WHERE TP_DOCUMENTO ='A'\n"
+                  u"AND DT_CMPT =:CMPT\n"
+                  u"AND CO_PROCEDIMENTO  =:PROC"_s,
+                  QVariantMap{{u"CMPT"_s, competencia}, {u"PROC"_s, procedimento}});
 }
 
 ResultadoProcedimento ProcedimentoValido(const QString &procedimento, const QString &competencia)
@@ -184,8 +217,13 @@ ResultadoProcedimento ProcedimentoValido(const QString &procedimento, const QStr
                                       u"WHERE DT_CMPT = :CMPT AND CO_PROCEDIMENTO STARTING WITH :PROC "
                                       u"ORDER BY CO_PROCEDIMENTO"_s);
         c.liga(u"CMPT"_s, competencia).liga(u"PROC"_s, codigo.toUpper());
-        c.executa();
-        if (c.temLinha()) {
+        try {
+            c.executa();
+        } catch (const ErroBanco &e) {
+            if (!ehTruncamento(e))
+                throw;
+        }
+        if (c.query().isActive() && c.temLinha()) {
             r.valido = true;
             r.exigeAutorizacao = CompletaDireita(c.texto(u"ST_EXIGE_AUTORIZACAO"_s), 1, u"N"_s) == u"S"_s;
         }
