@@ -1,5 +1,8 @@
+#include "app/UInicio.h"
+#include "data/UDMJUVO.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -7,8 +10,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"juvo"_s);
-    QMainWindow janela;
-    janela.setWindowTitle(u"JUVO - JUVO"_s);
-    janela.showMaximized();
-    return app.exec();
+    QString pasta = TDMJUVO::PastaPadrao();
+    const QStringList args = app.arguments();
+    const qsizetype i = args.indexOf(u"--pasta"_s);
+    if (i > 0 && i + 1 < args.size())
+        pasta = QDir(args[i + 1]).absolutePath();
+    return ExecutaJUVO(pasta);
 }

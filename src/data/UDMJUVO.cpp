@@ -266,8 +266,10 @@ bool TDMJUVO::LeGestor()
 bool TDMJUVO::Inicia(const std::function<bool()> &mostraConfiguracao)
 {
     LeConfiguracao();
-    if (ArquivoConfiguracaoNovo && mostraConfiguracao)
-        mostraConfiguracao();
+    // The configuration window may end the program (closed, or confirmed
+    // and restarted): then nothing more is done here.
+    if (ArquivoConfiguracaoNovo && mostraConfiguracao && !mostraConfiguracao())
+        return false;
 
     QString erro;
     if (!ConectaBancos(CaminhoBanco, &erro)) {

@@ -58,7 +58,8 @@ public:
     // Start-up of the data module: configuration file, connections (with the
     // configuration window in between when the file is new or the first
     // connection fails), control rows and default user. False when the
-    // databases could not be connected: the program then ends.
+    // program is to end: the databases could not be connected, or the
+    // configuration window (which returns whether to go on) ended it.
     bool Inicia(const std::function<bool()> &mostraConfiguracao = {});
 
     QString ArquivoConfiguracao() const;

@@ -1,0 +1,6 @@
+list(APPEND JUVO_GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/UAtualiza_Banco.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UBemVindo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UConfiguracao.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UInicio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UPrincipal.cpp)

@@ -1,0 +1,93 @@
+#include "auth/USenha.h"
+
+#include "auth/Usuarios.h"
+#include "data/Banco.h"
+#include "data/UDMJUVO.h"
+#include "ui/Entrada.h"
+#include "ui/Reinicio.h"
+#include "util/Mensagens.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFrmSenha::TFrmSenha(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"FrmSenha"_s);
+    setWindowTitle(u"Alterar Senha"_s);
+    auto *usuario = new QLabel(DMJUVO ? DMJUVO->UsuarioLogado : QString());
+    usuario->setObjectName(u"LblUsuario"_s);
+    usuario->setAlignment(Qt::AlignCenter);
+    QFont f = usuario->font();
+    f.setBold(true);
+    usuario->setFont(f);
+
+    auto novoCampo = [](const QString &nome) {
+        auto *e = new QLineEdit;
+        e->setObjectName(nome);
+        e->setMaxLength(6);
+        e->setEchoMode(QLineEdit::Password);
+        ConverteCaixa(e);
+        return e;
+    };
+    EdtSenhaAntiga = novoCampo(u"EdtSenhaAntiga"_s);
+    EdtNovaSenha = novoCampo(u"EdtNovaSenha"_s);
+    EdtNovaSenhaConfirma = novoCampo(u"EdtNovaSenhaConfirma"_s);
+    BtnConfirmar = new QPushButton(u"Confirmar"_s);
+    BtnConfirmar->setObjectName(u"BtnConfirmar"_s);
+    BtnConfirmar->setAutoDefault(false);
+    BtnFechar = new QPushButton(u"&Fechar"_s);
+    BtnFechar->setObjectName(u"BtnFechar"_s);
+    BtnFechar->setAutoDefault(false);
+    BtnFechar->setToolTip(u"Fechar Formulário"_s);
+
+    auto *campos = new QFormLayout;
+    campos->addRow(u"Senha anterior:"_s, EdtSenhaAntiga);
+    campos->addRow(u"Nova senha:"_s, EdtNovaSenha);
+    campos->addRow(u"Confirme a nova senha:"_s, EdtNovaSenhaConfirma);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(BtnConfirmar);
+    botoes->addWidget(BtnFechar);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(usuario);
+    layout->addLayout(campos);
+    layout->addLayout(botoes);
+
+    new ConvencoesEntrada(this);
+    connect(BtnConfirmar, &QPushButton::clicked, this, &TFrmSenha::confirma);
+    connect(BtnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    EdtSenhaAntiga->setFocus();
+}
+
+void TFrmSenha::confirma()
+{
+    const ResultadoTrocaSenha r =
+        ValidaTrocaSenha(EdtSenhaAntiga->text(), EdtNovaSenha->text(), EdtNovaSenhaConfirma->text());
+    if (!r.ok) {
+        MostraMensagem(u"AVISO"_s, r.mensagem, Icone::Aviso);
+        if (r.foco == ResultadoTrocaSenha::NovaSenha)
+            EdtNovaSenha->setFocus();
+        else if (r.foco == ResultadoTrocaSenha::Confirmacao)
+            EdtNovaSenhaConfirma->setFocus();
+        else if (r.foco == ResultadoTrocaSenha::SenhaAntiga)
+            EdtSenhaAntiga->setFocus();
+        return;
+    }
+    try {
+        GravaNovaSenha(EdtNovaSenha->text());
+    } catch (const ErroBanco &) {
+        MostraMensagem(u"ERRO"_s, u"ERRO AO ALTERAR SENHA!"_s, Icone::Erro);
+        return;
+    }
+    MostraMensagem(u"SUCESSO"_s,
+                   Linhas({u"SENHA ALTERADA COM SUCESSO!"_s, u"O SISTEMA SERÁ FECHADO PARA REFAZER O LOGIN."_s}),
+                   Icone::Informacao);
+    accept();
+    EncerraPrograma();
+}

@@ -1,0 +1,4 @@
+list(APPEND JUVO_GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/MensagensJanela.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Entrada.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Reinicio.cpp)
