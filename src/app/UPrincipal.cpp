@@ -3,6 +3,8 @@
 #include "app/UAtualiza_Banco.h"
 #include "app/UConfiguracao.h"
 #include "auth/USenha.h"
+#include "registries/UCadastroGestor.h"
+#include "registries/UCadastroProfissional.h"
 #include "data/AtualizaBanco.h"
 #include "data/UDMJUVO.h"
 #include "util/Mensagens.h"
@@ -107,9 +109,17 @@ void TFrmPrincipal::criaMenus()
     auto desenvolvimento = [this] { emDesenvolvimento(); };
 
     QMenu *cadastro = menu(barra, u"MnuCadastro"_s, u"CADASTRO"_s);
-    novoItem(cadastro, u"MnuGestor"_s, u"GESTOR"_s, SemGuarda, nenhum);
+    novoItem(cadastro, u"MnuGestor"_s, u"GESTOR"_s, SemGuarda, [this] {
+        TFrmCadastroGestor f(this);
+        ExecutaModal(f);
+        if (f.Gravado())
+            GestorCadastrado();
+    });
     novoItem(cadastro, u"MnuPaciente"_s, u"PACIENTE"_s, GuardaG, nenhum);
-    novoItem(cadastro, u"MnuProfissional"_s, u"PROFISSIONAL"_s, GuardaG, nenhum);
+    novoItem(cadastro, u"MnuProfissional"_s, u"PROFISSIONAL"_s, GuardaG, [this] {
+        TFrmCadastroProfissional f(this);
+        ExecutaModal(f);
+    });
 
     QMenu *producao = menu(barra, u"MnuProducao"_s, u"PRODUÇÃO"_s);
     novoItem(producao, u"MnuAtendimentoPsicossocial"_s, u"ATENDIMENTO PSICOSSOCIAL"_s, GuardaG | GuardaK, nenhum);

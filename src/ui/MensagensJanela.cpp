@@ -1,5 +1,7 @@
 #include "ui/MensagensJanela.h"
 
+#include "ui/UErros.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,4 +54,10 @@ Resposta MensagensJanela::mostra(const Mensagem &m)
     default:
         return Resposta::Ok;
     }
+}
+
+void MensagensJanela::mostraErros(const QStringList &linhas)
+{
+    TFrmErros janela(linhas, QApplication::activeWindow());
+    janela.exec();
 }

@@ -7,4 +7,5 @@ class MensagensJanela : public ServicoMensagens
 {
 public:
     Resposta mostra(const Mensagem &mensagem) override;
+    void mostraErros(const QStringList &linhas) override;
 };

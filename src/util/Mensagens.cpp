@@ -50,6 +50,28 @@ bool PerguntaSimNao(const QString &titulo, const QString &texto, Resposta padrao
     return MostraMensagem(titulo, texto, Icone::Pergunta, Botoes::SimNao, padrao) == Resposta::Sim;
 }
 
+bool MostraErros(const QStringList &linhas)
+{
+    if (linhas.isEmpty())
+        return false;
+    Mensagens().mostraErros(linhas);
+    return true;
+}
+
+void MensagensTerminal::mostraErros(const QStringList &linhas)
+{
+    QTextStream saida(stderr);
+    saida << u"ERROS ENCONTRADOS"_s << Qt::endl;
+    for (const QString &l : linhas)
+        saida << u"  "_s << l << Qt::endl;
+    saida << u"NÃO FOI POSSÍVEL SALVAR O REGISTRO!"_s << Qt::endl;
+}
+
+void MensagensGravadas::mostraErros(const QStringList &linhas)
+{
+    listasDeErros.append(linhas);
+}
+
 Resposta MensagensTerminal::mostra(const Mensagem &m)
 {
     QTextStream saida(m.titulo == u"SUCESSO"_s ? stdout : stderr);

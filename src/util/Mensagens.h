@@ -25,6 +25,9 @@ class ServicoMensagens
 public:
     virtual ~ServicoMensagens() = default;
     virtual Resposta mostra(const Mensagem &mensagem) = 0;
+    // The error list of a registration that could not be saved: one line
+    // per failed item, in the order of the checks.
+    virtual void mostraErros(const QStringList &linhas) = 0;
 };
 
 // The service in use; a terminal one until the program installs another.
@@ -39,6 +42,9 @@ void Aviso(const QString &texto);   // "AVISO", warning icon
 void Erro(const QString &texto);    // "ERRO", error icon
 void Sucesso(const QString &texto); // "SUCESSO", information icon
 bool PerguntaSimNao(const QString &titulo, const QString &texto, Resposta padrao = Resposta::Sim);
+// Shows the error list when it holds a line; true when it did (the save is
+// then abandoned).
+bool MostraErros(const QStringList &linhas);
 
 // Prints each box on standard error (standard output for "SUCESSO") and
 // answers questions with their default, or with a fixed answer if given.
@@ -46,6 +52,7 @@ class MensagensTerminal : public ServicoMensagens
 {
 public:
     Resposta mostra(const Mensagem &mensagem) override;
+    void mostraErros(const QStringList &linhas) override;
     bool respondeSim = false;
     bool respostaFixa = false;
 };
@@ -56,10 +63,16 @@ class MensagensGravadas : public ServicoMensagens
 {
 public:
     Resposta mostra(const Mensagem &mensagem) override;
+    void mostraErros(const QStringList &linhas) override;
     QList<Mensagem> mostradas;
+    QList<QStringList> listasDeErros;
     QList<Resposta> respostas;
     QStringList textos() const;
-    void limpa() { mostradas.clear(); }
+    void limpa()
+    {
+        mostradas.clear();
+        listasDeErros.clear();
+    }
 };
 
 // Installs a service for the lifetime of the object, restoring the previous.

@@ -147,7 +147,7 @@ void TstJanelas::principalSemGestorNemKit()
         QVERIFY2(!w.Menu(m)->menuAction()->isEnabled(), qPrintable(m));
     for (const QString &a : {u"MnuPaciente"_s, u"MnuProfissional"_s, u"MnuAlterarSenha"_s})
         QVERIFY2(!w.Acao(a)->isEnabled(), qPrintable(a));
-    for (const QString &a : {u"MnuBancoDados"_s, u"MnuLeiaMe"_s, u"MnuLayout"_s, u"MnuSobre"_s})
+    for (const QString &a : {u"MnuGestor"_s, u"MnuBancoDados"_s, u"MnuLeiaMe"_s, u"MnuLayout"_s, u"MnuSobre"_s})
         QVERIFY2(w.Acao(a)->isEnabled(), qPrintable(a));
     for (QToolButton *b : {w.BtnAtendimentoPsicossocial, w.BtnVerificarPendencia, w.BtnExportarArqQEP,
                            w.BtnImportarArqJUVO, w.BtnBackup})
@@ -263,10 +263,10 @@ void TstJanelas::menusEBotoes()
     QCOMPARE(w.Menu(u"MnuConsulta"_s)->actions().size(), 15);
     QVERIFY(!w.Acao(u"MnuImportarProfissionaisCNES"_s)->isVisible());
     // A function whose window is not there yet is visible, closed, and says so.
-    QAction *gestor = w.Acao(u"MnuGestor"_s);
-    QVERIFY(gestor->isVisible());
-    QVERIFY(!gestor->isEnabled());
-    QVERIFY(!gestor->toolTip().isEmpty());
+    QAction *cep = w.Acao(u"MnuImportarCEP"_s);
+    QVERIFY(cep->isVisible());
+    QVERIFY(!cep->isEnabled());
+    QVERIFY(!cep->toolTip().isEmpty());
     // Sair closes the main window.
     w.show();
     QTest::mouseClick(w.BtnSair, Qt::LeftButton);
