@@ -6,7 +6,7 @@ raiz="$(cd "$(dirname "$0")/.." && pwd)"
 "$raiz/scripts/dependencias.sh" teste
 "$raiz/scripts/compilar.sh"
 iniciou=0
-if ! pgrep -x firebird >/dev/null; then
+if ! "$raiz/scripts/servidor-teste.sh" ativo; then
     "$raiz/scripts/servidor-teste.sh" iniciar
     iniciou=1
 fi
