@@ -78,6 +78,7 @@ private slots:
     void buscasDeCodigo();
     void procedimentos();
 
+    void outroNomeDeArquivoMesmaPasta();
     void bancoAusenteOuEstranho_data();
     void bancoAusenteOuEstranho();
     void instalacaoEmRede();
@@ -476,6 +477,22 @@ void TstDados::procedimentos()
     QVERIFY(!ProcedimentoValido(u"03010800111"_s, u"202601"_s).valido);
     QVERIFY(!ProcedimentoDoInstrumento(u"03010800111"_s, u"202601"_s));
     QVERIFY(CBOCompativelProcedimento(u"03010800111"_s, u"2251250"_s, u"202601"_s));
+}
+
+void TstDados::outroNomeDeArquivoMesmaPasta()
+{
+    // Only the folder of the configured path counts: both databases are
+    // opened there under their own names.
+    InstalacaoTeste outra;
+    QVERIFY(outra.inicia());
+    ArquivoIni ini(outra.caminho(u"JUVO3.ibb"_s));
+    QVERIFY(ini.carrega());
+    ini.escreve(u"DB"_s, u"BANCO"_s, outra.caminho(u"BANCO/QUALQUER.FDB"_s));
+    QVERIFY(ini.grava());
+    QVERIFY(outra.reinicia());
+    QCOMPARE(outra.dm->BDJUVO.nomeCompleto(), outra.caminho(u"BANCO/BDJUVO.FDB"_s));
+    QCOMPARE(outra.dm->BDJUVOTAB.nomeCompleto(), outra.caminho(u"BANCO/BDJUVOTAB.FDB"_s));
+    QVERIFY(!QFileInfo::exists(outra.caminho(u"BANCO/QUALQUER.FDB"_s)));
 }
 
 void TstDados::bancoAusenteOuEstranho_data()
