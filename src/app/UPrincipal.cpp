@@ -3,6 +3,7 @@
 #include "app/UAtualiza_Banco.h"
 #include "app/UConfiguracao.h"
 #include "auth/USenha.h"
+#include "reference/UImportarKitQEP.h"
 #include "registries/UCadastroGestor.h"
 #include "registries/UCadastroProfissional.h"
 #include "data/AtualizaBanco.h"
@@ -143,7 +144,11 @@ void TFrmPrincipal::criaMenus()
     QMenu *operacional = menu(barra, u"MnuOperacional"_s, u"OPERACIONAL"_s);
     QMenu *importar = sub(operacional, u"MnuImportar"_s, u"IMPORTAR"_s);
     novoItem(importar, u"MnuImportarArquivoJUVO"_s, u"ARQUIVO JUVO"_s, GuardaG, nenhum);
-    novoItem(importar, u"MnuImportarKit"_s, u"KIT QEP - BDQEP"_s, SemGuarda, nenhum);
+    novoItem(importar, u"MnuImportarKit"_s, u"KIT QEP - BDQEP"_s, SemGuarda, [this] {
+        TFrmImportarKitQEP f(this);
+        ExecutaModal(f);
+        AtualizaAposImportarKit();
+    });
     novoItem(importar, u"MnuImportarCEP"_s, u"CEP"_s, GuardaG, nenhum);
     novoItem(importar, u"MnuImportarEquipe"_s, u"CNES - EQUIPE"_s, GuardaG, nenhum);
     novoItem(importar, u"MnuImportarProfissionaisCNES"_s, u"PROFISSIONAIS - CNES"_s, GuardaG, desenvolvimento)

@@ -1,11 +1,15 @@
 // juvo-cli: the same core as the program, for batch work and tests.
 #include "data/UDMJUVO.h"
+#include "reference/UDMKITQEP.h"
 #include "util/Mensagens.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTextStream>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +31,8 @@ int uso()
 {
     erro() << u"uso: juvo-cli [--pasta DIR] COMANDO [ARGUMENTOS]\n"
               u"comandos:\n"
-              u"  situacao              inicia os bancos e mostra a situação da instalação\n"_s;
+              u"  situacao              inicia os bancos e mostra a situação da instalação\n"
+              u"  importar-kit PASTA    importa o kit de tabelas (arquivos DBF) da pasta\n"_s;
     erro().flush();
     return 2;
 }
@@ -47,6 +52,56 @@ int situacao(TDMJUVO &dm)
     return 0;
 }
 
+// One line per kit file; on a terminal the line grows as the file is read.
+class ProgressoTerminal
+{
+public:
+    ProgressoTerminal() : m_terminal(isatty(STDOUT_FILENO) == 1) {}
+
+    void mostra(const AndamentoArquivoKit &a)
+    {
+        if (!m_terminal && !a.fim)
+            return;
+        // A few redraws a second are enough for the eye.
+        if (m_terminal && !a.fim && a.lidos > 0 && m_relogio.isValid() && m_relogio.elapsed() < 100)
+            return;
+        m_relogio.start();
+        QString linha = a.nome.leftJustified(14);
+        if (m_terminal) {
+            constexpr int largura = 30;
+            const int cheio = a.total > 0 ? int(qint64(a.lidos) * largura / a.total) : largura;
+            const int pct = a.total > 0 ? int(qint64(a.lidos) * 100 / a.total) : 100;
+            linha += u'[' + QString(cheio, u'#') + QString(largura - cheio, u'.') + u"] "_s +
+                     QString::number(pct).rightJustified(3) + u"% "_s;
+        }
+        linha += u"%1/%2 registros, %3 gravados"_s.arg(a.lidos).arg(a.total).arg(a.gravados);
+        if (m_terminal)
+            saida() << u"\r\x1b[K"_s << linha;
+        else
+            saida() << linha;
+        if (a.fim)
+            saida() << u'\n';
+        saida().flush();
+    }
+
+private:
+    bool m_terminal;
+    QElapsedTimer m_relogio;
+};
+
+int importarKit(TDMJUVO &dm, const QStringList &args)
+{
+    TDMKITQEP kit(dm);
+    ProgressoTerminal terminal;
+    ProgressoKit progresso;
+    progresso.arquivo = [&](const AndamentoArquivoKit &a) { terminal.mostra(a); };
+    progresso.processaEventos = [] { QCoreApplication::processEvents(); };
+    const ResultadoKit r = kit.ImportaKit(QDir(args[0]).absolutePath(), progresso);
+    // A kit whose version could not be recorded is loaded but not usable as
+    // the current competence: that is no success either.
+    return r.situacao == ResultadoKit::Concluida && !r.fechaJanela ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,7 +118,9 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return uso();
     const QString comando = args.takeFirst();
-    if (comando != u"situacao"_s)
+    if (comando != u"situacao"_s && comando != u"importar-kit"_s)
+        return uso();
+    if (comando == u"importar-kit"_s && args.size() != 1)
         return uso();
 
     MensagensTerminal mensagens;
@@ -80,5 +137,7 @@ int main(int argc, char *argv[])
     }
     if (comando == u"situacao"_s)
         return situacao(dm);
+    if (comando == u"importar-kit"_s)
+        return importarKit(dm, args);
     return uso();
 }

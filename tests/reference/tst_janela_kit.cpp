@@ -1,0 +1,77 @@
+#include "app/UPrincipal.h"
+#include "comum/Instalacao.h"
+#include "reference/UImportarKitQEP.h"
+
+#include "KitTeste.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace KitFixture;
+
+// The kit import as the user runs it: from the main window's menu, through
+// the window's buttons, and back to the main window's panels.
+class TstJanelaKit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(inst.inicia()); }
+    void importaPelaJanela();
+    void pastaSemArquivos();
+
+private:
+    InstalacaoTeste inst;
+};
+
+void TstJanelaKit::importaPelaJanela()
+{
+    const QString pasta = inst.caminho(u"kit"_s);
+    KitTeste::padrao().grava(pasta);
+
+    TFrmPrincipal w;
+    w.show();
+    QCOMPARE(w.PanCmpt->text(), u"XXX/XXXX"_s);
+    QList<int> barrasNoFim;
+    bool statusVisivel = false, botoesHabilitados = false, inicioLimpo = false;
+    w.ExecutaModal = [&](QDialog &d) {
+        auto &f = static_cast<TFrmImportarKitQEP &>(d);
+        inicioLimpo = f.Barras.size() == 22 && f.LblStatus->isHidden();
+        f.SelecionaPasta(pasta);
+        QTest::mouseClick(f.BtnImportar, Qt::LeftButton);
+        for (QProgressBar *b : f.Barras)
+            barrasNoFim << b->value();
+        statusVisivel = !f.LblStatus->isHidden();
+        botoesHabilitados = f.BtnImportar->isEnabled() && f.BtnFechar->isEnabled();
+        return 0;
+    };
+    w.Acao(u"MnuImportarKit"_s)->trigger();
+    QVERIFY(inicioLimpo);
+    QVERIFY(statusVisivel);
+    QVERIFY(botoesHabilitados);
+    QCOMPARE(barrasNoFim.value(1), 3); // four procedures, one repeated
+    QCOMPARE(inst.mensagens.textos().last(), u"IMPORTAÇÃO CONCLUÍDA!"_s);
+    QCOMPARE(w.PanKitQEP->text(), u"BDQEP: 201503A"_s);
+    QCOMPARE(w.PanCmpt->text(), u"MAR/2015"_s);
+    QCOMPARE(w.PanAviso->text(), u"KELMARO"_s);
+    QCOMPARE(inst.dm->CaminhoKit.isEmpty(), false);
+}
+
+void TstJanelaKit::pastaSemArquivos()
+{
+    inst.mensagens.limpa();
+    TFrmImportarKitQEP f;
+    f.SelecionaPasta(inst.pasta.path());
+    QTest::mouseClick(f.BtnImportar, Qt::LeftButton);
+    QCOMPARE(inst.mensagens.mostradas.size(), 9);
+    QVERIFY(inst.mensagens.textos().first().startsWith(u"ARQUIVO"_s));
+    QVERIFY(inst.mensagens.textos().first().endsWith(u"S_PA.DBF NÃO ENCONTRADO!"_s));
+    QVERIFY(f.BtnImportar->isEnabled());
+    QCOMPARE(inst.dm->VersaoKitTabelas, u"201503A"_s); // the kit already loaded stays
+}
+
+QTEST_MAIN(TstJanelaKit)
+#include "tst_janela_kit.moc"
