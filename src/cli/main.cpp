@@ -29,7 +29,9 @@ QTextStream &erro()
 
 int uso()
 {
-    erro() << u"uso: juvo-cli [--pasta DIR] COMANDO [ARGUMENTOS]\n"
+    erro() << u"uso: juvo-cli [--pasta DIR] [--sim|--nao] COMANDO [ARGUMENTOS]\n"
+              u"  --pasta DIR   pasta da instalação (JUVO3.ibb, bancos, cópias)\n"
+              u"  --sim, --nao  resposta às perguntas do sistema (sem elas, a resposta padrão)\n"
               u"comandos:\n"
               u"  situacao              inicia os bancos e mostra a situação da instalação\n"
               u"  importar-kit PASTA    importa o kit de tabelas (arquivos DBF) da pasta\n"_s;
@@ -111,9 +113,17 @@ int main(int argc, char *argv[])
 
     QStringList args = app.arguments().mid(1);
     QString pasta = TDMJUVO::PastaPadrao();
-    if (args.size() >= 2 && args[0] == u"--pasta"_s) {
-        pasta = QDir(args[1]).absolutePath();
-        args = args.mid(2);
+    MensagensTerminal mensagens;
+    while (!args.isEmpty() && args[0].startsWith(u"--"_s)) {
+        const QString opcao = args.takeFirst();
+        if (opcao == u"--pasta"_s && !args.isEmpty()) {
+            pasta = QDir(args.takeFirst()).absolutePath();
+        } else if (opcao == u"--sim"_s || opcao == u"--nao"_s) {
+            mensagens.respostaFixa = true;
+            mensagens.respondeSim = opcao == u"--sim"_s;
+        } else {
+            return uso();
+        }
     }
     if (args.isEmpty())
         return uso();
@@ -123,7 +133,6 @@ int main(int argc, char *argv[])
     if (comando == u"importar-kit"_s && args.size() != 1)
         return uso();
 
-    MensagensTerminal mensagens;
     UsaServicoMensagens usa(&mensagens);
     TDMJUVO dm(pasta);
     try {
