@@ -6,6 +6,7 @@
 #include "reference/UImportarKitQEP.h"
 #include "registries/UCadastroGestor.h"
 #include "registries/UCadastroProfissional.h"
+#include "ui/ULocaliza.h"
 #include "data/AtualizaBanco.h"
 #include "data/UDMJUVO.h"
 #include "util/Mensagens.h"
@@ -137,9 +138,17 @@ void TFrmPrincipal::criaMenus()
         u"ENCERRAMENTO"_s,           u"EQUIPE CNES"_s,  u"ETNIA"_s,    u"ORIGEM - PSI"_s,
         u"NACIONALIDADE"_s,          u"PACIENTE"_s,     u"PROCEDIMENTO"_s, u"RAÇA/COR"_s,
         u"SERVIÇO"_s,                u"SERVIÇO/CLASSIFICAÇÃO"_s, u"TIPO DE LOGRADOURO"_s};
-    for (const QString &c : consultas)
+    for (const QString &c : consultas) {
+        std::function<void()> abre;
+        // The patient lookup comes with the patient registry.
+        if (c != u"PACIENTE"_s)
+            abre = [this, c] {
+                if (std::unique_ptr<TFrmLocaliza> f = CriaLocalizaDoMenu(c, this))
+                    ExecutaModal(*f);
+            };
         novoItem(consulta, u"MnuConsulta_"_s + MaiusculaSemAcento(c).remove(u' ').remove(u'-').remove(u'/'), c,
-                 GuardaG, nenhum);
+                 GuardaG, abre);
+    }
 
     QMenu *operacional = menu(barra, u"MnuOperacional"_s, u"OPERACIONAL"_s);
     QMenu *importar = sub(operacional, u"MnuImportar"_s, u"IMPORTAR"_s);

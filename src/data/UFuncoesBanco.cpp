@@ -10,8 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Generator names go into the statement text; only plain identifiers pass.
-bool nomeDeGeradorValido(const QString &nome)
+// Generator and index names go into the statement text; only plain
+// identifiers pass.
+bool identificadorValido(const QString &nome)
 {
     static const QRegularExpression re(u"^[A-Z][A-Z0-9_$]{0,62}$"_s);
     return re.match(nome).hasMatch();
@@ -53,7 +54,7 @@ bool existe(const QString &sql, const QString &codigo)
 int ProximoValorGerador(const QString &gerador)
 {
     try {
-        if (!nomeDeGeradorValido(gerador))
+        if (!identificadorValido(gerador))
             throw ErroBanco(u"nome de gerador inválido"_s);
         Consulta c(DMJUVO->BDJUVO, u"SELECT GEN_ID("_s + gerador + u",1) SEQUENCIA FROM RDB$DATABASE"_s);
         c.executa();
@@ -69,7 +70,7 @@ int ProximoValorGerador(const QString &gerador)
 void ZeraGerador(const QString &gerador)
 {
     try {
-        if (!nomeDeGeradorValido(gerador))
+        if (!identificadorValido(gerador))
             throw ErroBanco(u"nome de gerador inválido"_s);
         DMJUVO->BDJUVO.executa(u" SET GENERATOR "_s + gerador + u" TO 0 "_s);
     } catch (const ErroBanco &) {
@@ -231,4 +232,36 @@ ResultadoProcedimento ProcedimentoValido(const QString &procedimento, const QStr
     if (DMJUVO)
         DMJUVO->ExigeAutorizacao = r.exigeAutorizacao;
     return r;
+}
+
+void AtualizaEstatisticasIndices(Banco &banco)
+{
+    QStringList indices;
+    try {
+        Consulta c(banco, u"SELECT RDB$INDEX_NAME FROM RDB$INDICES "
+                          u"WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s);
+        c.executa();
+        while (c.proximo())
+            indices << c.valor(0).toString().trimmed();
+    } catch (const ErroBanco &) {
+        return;
+    }
+    const bool emTransacao = banco.transacaoAtiva();
+    for (const QString &indice : std::as_const(indices)) {
+        if (!identificadorValido(indice))
+            continue;
+        try {
+            banco.iniciaTransacao();
+            banco.executa(u"SET STATISTICS INDEX "_s + indice);
+            banco.confirma();
+        } catch (const ErroBanco &) {
+            banco.desfaz();
+        }
+    }
+    if (emTransacao) {
+        try {
+            banco.iniciaTransacao();
+        } catch (const ErroBanco &) {
+        }
+    }
 }

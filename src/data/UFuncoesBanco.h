@@ -37,3 +37,10 @@ struct ResultadoProcedimento {
 };
 // Also sets DMJUVO->ExigeAutorizacao, which the consistency rules read.
 ResultadoProcedimento ProcedimentoValido(const QString &procedimento, const QString &competencia);
+
+class Banco;
+// Recomputes the selectivity of every index of a database. Indexes created
+// on empty tables keep a selectivity of zero, with which the server plans
+// joins over a reloaded table badly; the imports call this after loading.
+// Failures are ignored: the data are already committed.
+void AtualizaEstatisticasIndices(Banco &banco);

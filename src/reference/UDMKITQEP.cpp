@@ -2,6 +2,7 @@
 
 #include "data/InsercaoEmLote.h"
 #include "data/UDMJUVO.h"
+#include "data/UFuncoesBanco.h"
 #include "reference/LeDBF32.h"
 #include "rules/Validacao.h"
 #include "util/Mensagens.h"
@@ -798,6 +799,7 @@ ResultadoKit Importacao::executa(const QString &pasta)
         return falha(Linhas({u"ERRO AO IMPORTAR O KITQEP!"_s, QString::fromLocal8Bit(e.what()), mantido}));
     }
     retomaTransacoes();
+    AtualizaEstatisticasIndices(m_dm.BDJUVOTAB);
 
     if (m_versaoKit)
         m_dm.VersaoKit = *m_versaoKit;

@@ -55,6 +55,7 @@ private slots:
     void principalCompetencia();
     void menusEBotoes();
     void redeNaoFazBackup();
+    void consultasAbremEmModoNavegacao();
 
     void atualizacao_data();
     void atualizacao();
@@ -281,6 +282,28 @@ void TstJanelas::redeNaoFazBackup()
     QCOMPARE(inst.mensagens.textos(), QStringList{u"BACKUP SÓ PODE SER REALIZADO ATRAVÉS DO SERVIDOR!"_s});
     inst.dm->SistemaLocal = 0;
     QVERIFY(w.PassaGuardas(TFrmPrincipal::GuardaRede));
+}
+
+void TstJanelas::consultasAbremEmModoNavegacao()
+{
+    gravaGestor();
+    inst.dm->CompetenciaAtual = u"202601"_s;
+    inst.dm->VersaoKit = inst.dm->VersaoKitTabelas = u"202601A"_s;
+    TFrmPrincipal w;
+    w.show();
+    QStringList abertas;
+    w.ExecutaModal = [&](QDialog &d) {
+        abertas << d.objectName();
+        return 0;
+    };
+    const QList<QAction *> itens = w.Menu(u"MnuConsulta"_s)->actions();
+    for (QAction *a : itens)
+        if (a->isEnabled())
+            a->trigger();
+    QCOMPARE(abertas.size(), 14); // every lookup but the patients'
+    QVERIFY(abertas.contains(u"FrmLocalizaCID"_s));
+    QVERIFY(!w.Acao(u"MnuConsulta_PACIENTE"_s)->isEnabled());
+    QVERIFY(inst.mensagens.mostradas.isEmpty());
 }
 
 void TstJanelas::atualizacao_data()
