@@ -18,6 +18,7 @@
 #include "util/UFuncoes.h"
 
 #include "EscritorDBF.h"
+#include "KitTeste.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -95,16 +96,7 @@ QList<ArquivoSintetico> kitSintetico(int escala)
 {
     auto n = [&](int base) { return base * escala; };
     QList<ArquivoSintetico> k;
-    k.append({u"S_PA.dbf"_s,
-              {{u"PA_CMP"_s, 'C', 6},     {u"PA_ID"_s, 'C', 9},      {u"PA_DV"_s, 'C', 1},
-               {u"PA_DC"_s, 'C', 250},    {u"PA_TOTAL"_s, 'C', 10},  {u"PA_RUB"_s, 'C', 4},
-               {u"PA_TPCC"_s, 'C', 1},    {u"PA_CPX"_s, 'C', 2},     {u"PA_CTF"_s, 'C', 2},
-               {u"PA_DOC"_s, 'C', 1},     {u"PA_IDADEMN"_s, 'C', 4}, {u"PA_IDADEMX"_s, 'C', 4},
-               {u"PA_SEXO"_s, 'C', 1},    {u"PA_QTDMAX"_s, 'C', 4},  {u"PA_LAUDO"_s, 'C', 2},
-               {u"PA_PRINC"_s, 'C', 1},   {u"PA_SECUN"_s, 'C', 1},   {u"PA_IDEBPA"_s, 'C', 1},
-               {u"PA_CNSPCN"_s, 'C', 1},  {u"PA_CNRAC"_s, 'C', 1},   {u"PA_CCMANAL"_s, 'C', 2},
-               {u"PA_ELETIVA"_s, 'C', 1}, {u"PA_APACONT"_s, 'C', 1}, {u"PA_EXIGCBO"_s, 'C', 1},
-               {u"PA_PROCCEO"_s, 'C', 1}, {u"PA_EXIGAUT"_s, 'C', 1}},
+    k.append({u"S_PA.dbf"_s, KitFixture::kCampos.value(u"S_PA.dbf"_s),
               n(5000),
               [](int i) {
                   const QString id = nove(i);
@@ -135,8 +127,7 @@ QList<ArquivoSintetico> kitSintetico(int escala)
                                      u"N"_s,
                                      u"N"_s};
               }});
-    k.append({u"S_CDN.dbf"_s,
-              {{u"CDN_TB"_s, 'C', 2}, {u"CDN_IT"_s, 'C', 10}, {u"CDN_DSCR"_s, 'C', 60}},
+    k.append({u"S_CDN.dbf"_s, KitFixture::kCampos.value(u"S_CDN.dbf"_s),
               // The lists, then the version: 7,000 records in all.
               6999 + 1,
               [](int i) {
@@ -152,18 +143,7 @@ QList<ArquivoSintetico> kitSintetico(int escala)
                   }
                   return QStringList{u"99"_s, u"X"_s, u"X"_s};
               }});
-    k.append({u"S_CID.dbf"_s,
-              {{u"CD_COD"_s, 'C', 4},
-               {u"CD_DESCR"_s, 'C', 100},
-               {u"CAT"_s, 'C', 1},
-               {u"SUBCAT"_s, 'C', 1},
-               {u"RESTRSEXO"_s, 'C', 1},
-               {u"OPC"_s, 'C', 1},
-               {u"CAMPOS_RAD"_s, 'C', 3},
-               {u"ESTADIO"_s, 'C', 1},
-               {u"REPETE_RAD"_s, 'C', 1},
-               {u"CMP_INI"_s, 'C', 6},
-               {u"CMP_FIM"_s, 'C', 6}},
+    k.append({u"S_CID.dbf"_s, KitFixture::kCampos.value(u"S_CID.dbf"_s),
               n(14000),
               [](int i) {
                   // One in ten is no longer in force.
@@ -179,42 +159,27 @@ QList<ArquivoSintetico> kitSintetico(int escala)
                                      u"200801"_s,
                                      i % 10 == 9 ? u"201412"_s : u"999999"_s};
               }});
-    k.append({u"S_PAPA.dbf"_s,
-              {{u"PAPA_CMP"_s, 'C', 6},
-               {u"PAPA_PRINC"_s, 'C', 9},
-               {u"PAPA_SECUN"_s, 'C', 9},
-               {u"PAPA_TRAT"_s, 'C', 1},
-               {u"PAPA_QTMAX"_s, 'C', 4}},
+    k.append({u"S_PAPA.dbf"_s, KitFixture::kCampos.value(u"S_PAPA.dbf"_s),
               n(150000),
               [](int i) {
                   return QStringList{kCmpt, nove(i / 30), nove(i % 5000), u"1"_s, u"0001"_s};
               }});
-    k.append({u"S_PACBO.dbf"_s,
-              {{u"PACBO_CMP"_s, 'C', 6}, {u"PACBO_PA"_s, 'C', 9}, {u"PACBO_CBO"_s, 'C', 6}},
+    k.append({u"S_PACBO.dbf"_s, KitFixture::kCampos.value(u"S_PACBO.dbf"_s),
               n(300000),
               [](int i) {
                   return QStringList{kCmpt, nove(i / 60), QString::number(225100 + i % 60)};
               }});
-    k.append({u"S_PACID.dbf"_s,
-              {{u"PACID_CMP"_s, 'C', 6},
-               {u"PACID_PA"_s, 'C', 9},
-               {u"PACID_CID"_s, 'C', 4},
-               {u"PACID_PRIN"_s, 'C', 1}},
+    k.append({u"S_PACID.dbf"_s, KitFixture::kCampos.value(u"S_PACID.dbf"_s),
               n(300000),
               [](int i) {
                   return QStringList{kCmpt, nove(i / 60), codigoCID(i % 60), u"S"_s};
               }});
-    k.append({u"S_PASRV.dbf"_s,
-              {{u"PASRV_CMP"_s, 'C', 6},
-               {u"PASRV_PA"_s, 'C', 9},
-               {u"PASRV_SRV"_s, 'C', 3},
-               {u"PASRV_CSF"_s, 'C', 3}},
+    k.append({u"S_PASRV.dbf"_s, KitFixture::kCampos.value(u"S_PASRV.dbf"_s),
               n(40000),
               [](int i) {
                   return QStringList{kCmpt, nove(i / 8), u"10"_s + QString::number(i % 8), u"001"_s};
               }});
-    k.append({u"CADMUN.dbf"_s,
-              {{u"CODUF"_s, 'C', 2}, {u"CODMUNIC"_s, 'C', 4}, {u"NOME"_s, 'C', 60}},
+    k.append({u"CADMUN.dbf"_s, KitFixture::kCampos.value(u"CADMUN.dbf"_s),
               n(5600),
               [](int i) {
                   static const char *const ufs[] = {"11", "12", "13", "14", "15", "16", "17", "21", "22",
@@ -224,7 +189,7 @@ QList<ArquivoSintetico> kitSintetico(int escala)
                                      QString::number(i).rightJustified(4, u'0'),
                                      u"Município de São João número %1"_s.arg(i)};
               }});
-    k.append({u"S_FXAPAC.dbf"_s, {{u"FX_INI"_s, 'C', 13}, {u"FX_FIM"_s, 'C', 13}}, n(500), [](int i) {
+    k.append({u"S_FXAPAC.dbf"_s, KitFixture::kCampos.value(u"S_FXAPAC.dbf"_s), n(500), [](int i) {
                   return QStringList{QString::number(3515000000000LL + i * 100000LL),
                                      QString::number(3515000000000LL + i * 100000LL + 99999)};
               }});

@@ -1,33 +1,11 @@
 #include "data/CriaBanco.h"
 
+#include "data/StatusFirebird.h"
+
 #include <QFile>
 #include <QFileInfo>
 
-#include <ibase.h>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString mensagem(const ISC_STATUS *status)
-{
-    QString texto;
-    char buf[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!texto.isEmpty())
-            texto += u" - "_s;
-        texto += QString::fromUtf8(buf);
-    }
-    return texto;
-}
-
-bool falhou(const ISC_STATUS *status)
-{
-    return status[0] == 1 && status[1] != 0;
-}
-
-} // namespace
 
 bool CriaBancoVazio(const QString &arquivo, const QStringList &definicao, QString *erro)
 {
@@ -48,21 +26,21 @@ bool CriaBancoVazio(const QString &arquivo, const QStringList &definicao, QStrin
                              "' USER 'SYSDBA' PASSWORD 'qorbentil' PAGE_SIZE 8192 "
                              "DEFAULT CHARACTER SET WIN1252";
     isc_dsql_execute_immediate(status, &db, &tr, 0, criar.constData(), SQL_DIALECT_V6, nullptr);
-    if (falhou(status)) {
+    if (FalhouFirebird(status)) {
         if (erro)
-            *erro = mensagem(status);
+            *erro = TextoStatusFirebird(status);
         return false;
     }
     // Each definition is committed on its own: later ones refer to earlier ones.
     for (const QString &ddl : definicao) {
         const QByteArray sql = ddl.toUtf8();
         isc_start_transaction(status, &tr, 1, &db, 0, nullptr);
-        if (!falhou(status))
+        if (!FalhouFirebird(status))
             isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr);
-        if (!falhou(status))
+        if (!FalhouFirebird(status))
             isc_commit_transaction(status, &tr);
-        if (falhou(status)) {
-            const QString texto = mensagem(status);
+        if (FalhouFirebird(status)) {
+            const QString texto = TextoStatusFirebird(status);
             ISC_STATUS_ARRAY outro{};
             if (tr)
                 isc_rollback_transaction(outro, &tr);

@@ -1,5 +1,7 @@
 #include "data/InsercaoEmLote.h"
 
+#include "data/StatusFirebird.h"
+
 #include <QSqlDriver>
 
 #include <ibase.h>
@@ -16,24 +18,6 @@ namespace {
 constexpr short CharsetUTF8 = 4;
 // Longest value a VARCHAR parameter can carry.
 constexpr int MaximoTexto = 32765;
-
-bool falhou(const ISC_STATUS *status)
-{
-    return status[0] == isc_arg_gds && status[1] != 0;
-}
-
-QString textoStatus(const ISC_STATUS *status)
-{
-    QString texto;
-    char buf[1024];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!texto.isEmpty())
-            texto += u" - "_s;
-        texto += QString::fromUtf8(buf);
-    }
-    return texto;
-}
 
 bool contem(const ISC_STATUS *status, std::initializer_list<ISC_STATUS> codigos)
 {
@@ -152,8 +136,8 @@ TransacaoLote::TransacaoLote(const QList<Banco *> &bancos) : m_bancos(bancos)
     ISC_STATUS_ARRAY status{};
     isc_tr_handle tr = 0;
     isc_start_multiple(status, &tr, short(partes.size()), partes.data());
-    if (falhou(status))
-        throw ErroBanco(textoStatus(status));
+    if (FalhouFirebird(status))
+        throw ErroBanco(TextoStatusFirebird(status));
     m_tr = tr;
 }
 
@@ -180,8 +164,8 @@ void TransacaoLote::executa(Banco &banco, const QString &sql)
     const QByteArray texto = sql.toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_dsql_execute_immediate(status, &db, &m_tr, 0, texto.constData(), SQL_DIALECT_V6, nullptr);
-    if (falhou(status))
-        throw ErroBanco(textoStatus(status));
+    if (FalhouFirebird(status))
+        throw ErroBanco(TextoStatusFirebird(status));
 }
 
 void TransacaoLote::confirma()
@@ -190,8 +174,8 @@ void TransacaoLote::confirma()
         throw ErroBanco(u"TRANSAÇÃO ENCERRADA"_s);
     ISC_STATUS_ARRAY status{};
     isc_commit_transaction(status, &m_tr);
-    if (falhou(status)) {
-        const QString texto = textoStatus(status);
+    if (FalhouFirebird(status)) {
+        const QString texto = TextoStatusFirebird(status);
         desfaz();
         throw ErroBanco(texto);
     }
@@ -311,18 +295,18 @@ InsercaoEmLote::InsercaoEmLote(TransacaoLote &transacao, Banco &banco, const QSt
 
     ISC_STATUS_ARRAY status{};
     isc_dsql_allocate_statement(status, &d->db, &d->stmt);
-    if (!falhou(status))
+    if (!FalhouFirebird(status))
         isc_dsql_prepare(status, transacao.handle(), &d->stmt, 0, texto.constData(), SQL_DIALECT_V6, nullptr);
-    if (falhou(status))
-        throw ErroBanco(textoStatus(status));
+    if (FalhouFirebird(status))
+        throw ErroBanco(TextoStatusFirebird(status));
 
     const int n = int(nomesPorPosicao.size());
     d->sqlda = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(std::max(n, 1))));
     d->sqlda->version = SQLDA_VERSION1;
     d->sqlda->sqln = short(std::max(n, 1));
     isc_dsql_describe_bind(status, &d->stmt, SQLDA_VERSION1, d->sqlda);
-    if (falhou(status))
-        throw ErroBanco(textoStatus(status));
+    if (FalhouFirebird(status))
+        throw ErroBanco(TextoStatusFirebird(status));
     if (d->sqlda->sqld != n)
         throw ErroBanco(u"O COMANDO TEM %1 PARÂMETROS E NÃO %2: "_s.arg(d->sqlda->sqld).arg(n) + sql);
 
@@ -402,17 +386,17 @@ bool InsercaoEmLote::executa()
     if (!d->transacao.ativa())
         throw ErroBanco(u"TRANSAÇÃO ENCERRADA"_s);
     isc_dsql_execute(d->ultimo, d->transacao.handle(), &d->stmt, SQL_DIALECT_V6, d->sqlda);
-    if (!falhou(d->ultimo)) {
+    if (!FalhouFirebird(d->ultimo)) {
         ++m_gravados;
         return true;
     }
     if (!recusaDaLinha(d->ultimo))
-        throw ErroBanco(textoStatus(d->ultimo));
+        throw ErroBanco(TextoStatusFirebird(d->ultimo));
     ++m_recusados;
     return false;
 }
 
 QString InsercaoEmLote::ultimoErro() const
 {
-    return falhou(d->ultimo) ? textoStatus(d->ultimo) : QString();
+    return FalhouFirebird(d->ultimo) ? TextoStatusFirebird(d->ultimo) : QString();
 }

@@ -1,20 +1,12 @@
 #include "rules/Validacao.h"
 
+#include "util/UFuncoes.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool soDigitos(const QString &t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 int digito(const QString &t, qsizetype posicao)
 {
@@ -57,7 +49,7 @@ const QStringList &listaB()
 
 bool CNSProvisorioValido(const QString &texto)
 {
-    if (texto.size() != 15 || !soDigitos(texto))
+    if (texto.size() != 15 || !SoDigitos(texto))
         return false;
     int soma = 0;
     for (int i = 1; i <= 15; ++i)
@@ -67,7 +59,7 @@ bool CNSProvisorioValido(const QString &texto)
 
 bool CNSValido(const QString &texto)
 {
-    if (!soDigitos(texto) || ehZero(texto))
+    if (!SoDigitos(texto) || ehZero(texto))
         return false;
     const QChar primeiro = texto[0];
     if (primeiro == u'0')
@@ -98,7 +90,7 @@ bool CPFValido(const QString &texto)
     QString t = texto;
     if (t.size() == 15)
         t = t.mid(4);
-    if (t.size() != 11 || !soDigitos(t))
+    if (t.size() != 11 || !SoDigitos(t))
         return false;
     for (char c = '0'; c <= '9'; ++c)
         if (t == QString(11, QChar::fromLatin1(c)))
@@ -126,7 +118,7 @@ QString AcrescentaDigitoMod11(const QString &base, int quantidade, const QString
 
 bool CNESValido(const QString &texto)
 {
-    if (texto.size() <= 5 || !soDigitos(texto) || ehZero(texto))
+    if (texto.size() <= 5 || !SoDigitos(texto) || ehZero(texto))
         return false;
     return texto == AcrescentaDigitoMod11(texto.left(6), 6, u"765432"_s);
 }
@@ -143,7 +135,7 @@ QString DigitoModulo11(const QString &texto)
 QString DigitoAutorizacao(const QString &texto)
 {
     const QString doze = texto.left(12);
-    if (!soDigitos(doze))
+    if (!SoDigitos(doze))
         return u"X"_s;
     const qint64 r = doze.toLongLong() % 11;
     return (r == 0 || r == 10) ? u"0"_s : QString::number(r);
@@ -151,7 +143,7 @@ QString DigitoAutorizacao(const QString &texto)
 
 bool AutorizacaoValida(const QString &numero, const QString &competencia)
 {
-    if (numero.size() != 13 || !soDigitos(numero))
+    if (numero.size() != 13 || !SoDigitos(numero))
         return false;
     const QChar d5 = numero[4];
     const QString uf = numero.left(2);

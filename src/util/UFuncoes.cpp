@@ -8,16 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool soDigitos(QStringView t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 // Integer of a trimmed text of digits with an optional sign; false otherwise.
 bool inteiro(const QString &texto, qint64 &valor)
 {
@@ -28,7 +18,7 @@ bool inteiro(const QString &texto, qint64 &valor)
         negativo = v.front() == u'-';
         v = v.mid(1);
     }
-    if (!soDigitos(v) || v.size() > 18)
+    if (!SoDigitos(v) || v.size() > 18)
         return false;
     valor = v.toLongLong();
     if (negativo)
@@ -55,6 +45,16 @@ const ParUF kUFs[] = {
 };
 
 } // namespace
+
+bool SoDigitos(QStringView t)
+{
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
 
 QString CompletaEsquerda(const QString &texto, int largura, const QString &preenchimento)
 {
@@ -229,7 +229,7 @@ bool MesValido(const QString &mes)
 bool AnoValido(const QString &ano)
 {
     const QString t = ano.trimmed();
-    if (!soDigitos(t))
+    if (!SoDigitos(t))
         return false;
     const int v = t.toInt();
     switch (t.size()) {
@@ -268,7 +268,7 @@ bool DataValida(const QString &data)
     if (t.size() != 10 || t[2] != u'/' || t[5] != u'/')
         return false;
     const QString dia = t.mid(0, 2), mes = t.mid(3, 2), ano = t.mid(6, 4);
-    if (!soDigitos(dia) || !soDigitos(mes) || !soDigitos(ano))
+    if (!SoDigitos(dia) || !SoDigitos(mes) || !SoDigitos(ano))
         return false;
     return MesValido(mes) && AnoValido(ano) && DiaValido(mes.toInt(), dia.toInt(), ano.toInt());
 }
@@ -297,7 +297,7 @@ QString DataAMDParaDMA(const QString &data)
     if (data.size() == 10)
         return data;
     const QString t = data.trimmed();
-    if (t.size() != 8 || !soDigitos(t))
+    if (t.size() != 8 || !SoDigitos(t))
         return QString();
     return t.mid(6, 2) + u'/' + t.mid(4, 2) + u'/' + t.mid(0, 4);
 }
@@ -356,7 +356,7 @@ QString SomaMesesCompetencia(const QString &competencia, int meses)
     if (meses == 0)
         return competencia;
     const QString t = competencia.trimmed();
-    if (t.size() != 6 || !soDigitos(t))
+    if (t.size() != 6 || !SoDigitos(t))
         return QString();
     // Whole years first, then the remaining months one by one.
     qint64 indice = t.mid(0, 4).toLongLong() * 12 + (t.mid(4, 2).toLongLong() - 1) + meses;
@@ -378,7 +378,7 @@ QString CompetenciaExibida(const QString &competencia)
     const QString t = competencia.trimmed();
     const QString ano = t.mid(0, 4);
     const QString mes = t.mid(4, 2);
-    if (t.size() != 6 || !soDigitos(t) || !MesValido(mes))
+    if (t.size() != 6 || !SoDigitos(t) || !MesValido(mes))
         return u"XXX/XXXX"_s;
     return AbreviaturaMes(mes.toInt()) + u'/' + ano;
 }

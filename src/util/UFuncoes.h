@@ -9,6 +9,7 @@
 // or 0. The database helpers live with the data module (data/UDMJUVO.h).
 
 // Text
+bool SoDigitos(QStringView texto); // false for an empty text
 QString CompletaEsquerda(const QString &texto, int largura, const QString &preenchimento);
 QString CompletaDireita(const QString &texto, int largura, const QString &preenchimento);
 QString ZerosAEsquerda(int largura, const QString &texto);

@@ -236,12 +236,7 @@ void TstDados::acoesSeguemOAtendimento()
     TDMJUVO &dm = *inst.dm;
     Banco &b = dm.BDJUVO;
     b.iniciaTransacao();
-    b.executa(uR"(INSERT INTO TB_ATENDIMENTO (SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, NU_CMPT_ATENDIMENTO,
-        TP_INSTRUMENTO, CO_CNES, DT_INICIAL, SQ_PACIENTE, ST_PACIENTE_SEM_CPF_REGCIVIL, NU_PACIENTE_CNS,
-        NU_PACIENTE_CPF, NO_PACIENTE, TP_SEXO, CO_NACIONALIDADE, CO_MUNICIPIO, ST_PACIENTE_SITUACAO_RUA,
-        ST_PACIENTE_USUARIO_DROGA, CO_SISTEMA_ORIGEM, ST_ATENDIMENTO, ST_FASE)
-        VALUES (1, '202601', '202601', '2', '2023067', '2026-01-10', 1, 'N', '000000000000000',
-        '00000000000', 'MARIA', 'F', '010', '355030', 'N', 'N', '1', '0', '0'))"_s);
+    InsereAtendimentoMinimo(b, 1, u"202601"_s);
     for (int linha = 1; linha <= 2; ++linha)
         b.executa(u"INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA) "
                   u"VALUES (1, '202601', :L)"_s,
@@ -549,18 +544,9 @@ void TstDados::instalacaoEmRede()
     // The databases are delivered by a local start, then reached through
     // the server as a network installation would.
     InstalacaoTeste rede;
-    QVERIFY(rede.inicia());
-    rede.dm.reset();
-    QFile::setPermissions(rede.pasta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                 QFileDevice::ExeOther);
+    QVERIFY2(rede.iniciaEmRede(servidor), qPrintable(rede.dm ? rede.dm->UltimoErroConexao : QString()));
     ArquivoIni ini(rede.caminho(u"JUVO3.ibb"_s));
     QVERIFY(ini.carrega());
-    ini.escreve(u"DB"_s, u"IP"_s, servidor);
-    ini.escreve(u"CONFIGURACAO"_s, u"SISTEMALOCAL"_s, u"1"_s);
-    QVERIFY(ini.grava());
-
-    QVERIFY2(rede.inicia(), qPrintable(rede.dm->UltimoErroConexao));
     TDMJUVO &dm = *rede.dm;
     QCOMPARE(dm.SistemaLocal, 1);
     QCOMPARE(dm.BDJUVO.nomeCompleto(), servidor + u':' + rede.caminho(u"BANCO/BDJUVO.FDB"_s));

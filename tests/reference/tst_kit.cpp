@@ -634,17 +634,7 @@ void TstKit::importacaoEmRede()
     // Both databases through the server: the load's one transaction spans
     // two attachments and is committed in two phases.
     InstalacaoTeste rede;
-    QVERIFY(rede.inicia());
-    rede.dm.reset();
-    QFile::setPermissions(rede.pasta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                 QFileDevice::ExeOther);
-    ArquivoIni ini(rede.caminho(u"JUVO3.ibb"_s));
-    QVERIFY(ini.carrega());
-    ini.escreve(u"DB"_s, u"IP"_s, servidor);
-    ini.escreve(u"CONFIGURACAO"_s, u"SISTEMALOCAL"_s, u"1"_s);
-    QVERIFY(ini.grava());
-    QVERIFY2(rede.inicia(), qPrintable(rede.dm->UltimoErroConexao));
+    QVERIFY2(rede.iniciaEmRede(servidor), qPrintable(rede.dm ? rede.dm->UltimoErroConexao : QString()));
 
     TDMKITQEP kitRede(*rede.dm);
     const QString pasta = kits.filePath(u"rede"_s);
