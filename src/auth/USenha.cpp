@@ -8,7 +8,6 @@
 #include "util/Mensagens.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFrmSenha::TFrmSenha(QWidget *parent) : QDialog(parent)
+TFrmSenha::TFrmSenha(QWidget *parent) : TFrmPadraoProcessar(parent)
 {
     setObjectName(u"FrmSenha"_s);
     setWindowTitle(u"Alterar Senha"_s);
@@ -38,34 +37,17 @@ TFrmSenha::TFrmSenha(QWidget *parent) : QDialog(parent)
     EdtSenhaAntiga = novoCampo(u"EdtSenhaAntiga"_s);
     EdtNovaSenha = novoCampo(u"EdtNovaSenha"_s);
     EdtNovaSenhaConfirma = novoCampo(u"EdtNovaSenhaConfirma"_s);
-    BtnConfirmar = new QPushButton(u"Confirmar"_s);
-    BtnConfirmar->setObjectName(u"BtnConfirmar"_s);
-    BtnConfirmar->setAutoDefault(false);
-    BtnFechar = new QPushButton(u"&Fechar"_s);
-    BtnFechar->setObjectName(u"BtnFechar"_s);
-    BtnFechar->setAutoDefault(false);
-    BtnFechar->setToolTip(u"Fechar Formulário"_s);
-
     auto *campos = new QFormLayout;
     campos->addRow(u"Senha anterior:"_s, EdtSenhaAntiga);
     campos->addRow(u"Nova senha:"_s, EdtNovaSenha);
     campos->addRow(u"Confirme a nova senha:"_s, EdtNovaSenhaConfirma);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(BtnConfirmar);
-    botoes->addWidget(BtnFechar);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(Conteudo);
     layout->addWidget(usuario);
     layout->addLayout(campos);
-    layout->addLayout(botoes);
-
-    new ConvencoesEntrada(this);
-    connect(BtnConfirmar, &QPushButton::clicked, this, &TFrmSenha::confirma);
-    connect(BtnFechar, &QPushButton::clicked, this, &QDialog::reject);
     EdtSenhaAntiga->setFocus();
 }
 
-void TFrmSenha::confirma()
+void TFrmSenha::Confirmar()
 {
     const ResultadoTrocaSenha r =
         ValidaTrocaSenha(EdtSenhaAntiga->text(), EdtNovaSenha->text(), EdtNovaSenhaConfirma->text());

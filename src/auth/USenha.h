@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/UPadroes.h"
 
 class QLineEdit;
-class QPushButton;
 
 // Change of the logged-in user's own password; the program ends after it.
-class TFrmSenha : public QDialog
+class TFrmSenha : public TFrmPadraoProcessar
 {
     Q_OBJECT
 public:
@@ -15,9 +14,7 @@ public:
     QLineEdit *EdtSenhaAntiga;
     QLineEdit *EdtNovaSenha;
     QLineEdit *EdtNovaSenhaConfirma;
-    QPushButton *BtnConfirmar;
-    QPushButton *BtnFechar;
 
-private:
-    void confirma();
+protected:
+    void Confirmar() override;
 };

@@ -4,6 +4,7 @@
 #include "registries/UCadastroGestor.h"
 #include "registries/UCadastroProfissional.h"
 #include "ui/UErros.h"
+#include "ui/UPadroes.h"
 #include "util/UFuncoes.h"
 
 #include <QAction>
@@ -63,6 +64,7 @@ private slots:
     void gestorInsereEDepoisAltera();
     void gestorLiberaMenusSemReiniciar();
     void errosEmJanela();
+    void quadrosDeBotoes();
 
     void profissionalEstadosDosBotoes();
     void profissionalSoNome();
@@ -197,6 +199,28 @@ void TstCadastros::errosEmJanela()
     QCOMPARE(QApplication::focusWidget(), f.BtnRetornar);
     QTest::keyClick(f.BtnRetornar, Qt::Key_Return);
     QVERIFY(!f.isVisible());
+}
+
+void TstCadastros::quadrosDeBotoes()
+{
+    TFrmPadraoProcessar processar;
+    QCOMPARE(processar.BtnConfirmar->text(), u"Confirmar"_s);
+    QCOMPARE(processar.BtnFechar->toolTip(), u"Fechar Formulário"_s);
+
+    TFrmPadraoImportar importar;
+    mostraAtiva(&importar);
+    QCOMPARE(importar.BtnSalvar->toolTip(), u"Salvar no arquivo"_s);
+    QVERIFY(importar.BtnProtocolo->isHidden());
+    QTest::keyClick(&importar, Qt::Key_Escape);
+    QVERIFY(!importar.isVisible());
+
+    // A registration keeps its typed data: Esc does not close it.
+    TFrmPadraoCadastro cadastro;
+    mostraAtiva(&cadastro);
+    QCOMPARE(cadastro.BtnGravar->toolTip(), u"Gravar Inclusão ou Alteração"_s);
+    QVERIFY(!cadastro.BtnExcluir->isEnabled());
+    QTest::keyClick(&cadastro, Qt::Key_Escape);
+    QVERIFY(cadastro.isVisible());
 }
 
 void TstCadastros::profissionalEstadosDosBotoes()
