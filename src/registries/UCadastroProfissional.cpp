@@ -125,32 +125,35 @@ void TFrmCadastroProfissional::mostraAba(QWidget *aba)
     PgcProfissional->setCurrentIndex(i);
 }
 
-bool TFrmCadastroProfissional::verificaCNS()
+namespace {
+
+// A CNS or CPF typed without its leading zeros gets them back; a filled
+// value that still does not pass is refused and the cursor returns to it.
+bool verificaIdentificador(QLineEdit *campo, int largura, bool (*valido)(const QString &),
+                           const QString &mensagem)
 {
-    const QString t = cns().trimmed();
+    const QString t = RetiraMascara(campo->text()).trimmed();
     if (t.isEmpty())
         return true;
-    const QString completo = CompletaEsquerda(t, 15, u"0"_s);
-    MskCNS->setText(completo);
-    if (CNSValido(completo))
+    const QString completo = CompletaEsquerda(t, largura, u"0"_s);
+    campo->setText(completo);
+    if (valido(completo))
         return true;
-    MostraMensagem(u"AVISO"_s, u"CNS INVÁLIDO!"_s, Icone::Aviso);
-    QTimer::singleShot(0, MskCNS, qOverload<>(&QWidget::setFocus));
+    MostraMensagem(u"AVISO"_s, mensagem, Icone::Aviso);
+    QTimer::singleShot(0, campo, qOverload<>(&QWidget::setFocus));
     return false;
+}
+
+} // namespace
+
+bool TFrmCadastroProfissional::verificaCNS()
+{
+    return verificaIdentificador(MskCNS, 15, CNSValido, u"CNS INVÁLIDO!"_s);
 }
 
 bool TFrmCadastroProfissional::verificaCPF()
 {
-    const QString t = cpf().trimmed();
-    if (t.isEmpty())
-        return true;
-    const QString completo = CompletaEsquerda(t, 11, u"0"_s);
-    MskCPF->setText(completo);
-    if (CPFValido(completo))
-        return true;
-    MostraMensagem(u"AVISO"_s, u"CPF INVÁLIDO!"_s, Icone::Aviso);
-    QTimer::singleShot(0, MskCPF, qOverload<>(&QWidget::setFocus));
-    return false;
+    return verificaIdentificador(MskCPF, 11, CPFValido, u"CPF INVÁLIDO!"_s);
 }
 
 bool TFrmCadastroProfissional::verificaNome()
