@@ -11,12 +11,25 @@ namespace {
 const QString kUsuario = u"SYSDBA"_s;
 const QString kSenha = u"qorbentil"_s;
 
-QString textoErro(const QSqlError &e)
+} // namespace
+
+QString TextoErroBanco(const QSqlError &e)
 {
     const QString banco = e.databaseText().trimmed();
     return banco.isEmpty() ? e.text() : banco;
 }
-} // namespace
+
+QSqlQuery ExecutaParaLista(Banco &banco, const QString &sql, const QVariantMap &parametros)
+{
+    QSqlQuery q(banco.db());
+    if (!q.prepare(sql))
+        throw ErroBanco(TextoErroBanco(q.lastError()));
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        q.bindValue(u':' + it.key(), it.value());
+    if (!q.exec())
+        throw ErroBanco(TextoErroBanco(q.lastError()));
+    return q;
+}
 
 ErroBanco::ErroBanco(const QString &texto) : std::runtime_error(texto.toStdString()), m_texto(texto) {}
 
@@ -41,7 +54,7 @@ bool Banco::abre(const QString &servidor, const QString &arquivo, QString *erro)
         if (db.open())
             return true;
         if (erro)
-            *erro = textoErro(db.lastError());
+            *erro = TextoErroBanco(db.lastError());
     }
     QSqlDatabase::removeDatabase(m_nome);
     return false;
@@ -82,7 +95,7 @@ void Banco::iniciaTransacao()
         return;
     QSqlDatabase d = db();
     if (!d.transaction())
-        throw ErroBanco(textoErro(d.lastError()));
+        throw ErroBanco(TextoErroBanco(d.lastError()));
     m_emTransacao = true;
 }
 
@@ -95,7 +108,7 @@ void Banco::confirma()
     // After a failed commit the driver has already dropped the handle.
     m_emTransacao = false;
     if (!ok)
-        throw ErroBanco(textoErro(d.lastError()));
+        throw ErroBanco(TextoErroBanco(d.lastError()));
 }
 
 void Banco::confirmaRetendo()
@@ -139,7 +152,7 @@ void Consulta::prepara(const QString &sql)
 {
     m_registro = QSqlRecord();
     if (!m_query.prepare(sql))
-        throw ErroBanco(textoErro(m_query.lastError()));
+        throw ErroBanco(TextoErroBanco(m_query.lastError()));
 }
 
 Consulta &Consulta::liga(const QString &parametro, const QVariant &valor)
@@ -151,7 +164,7 @@ Consulta &Consulta::liga(const QString &parametro, const QVariant &valor)
 void Consulta::executa()
 {
     if (!m_query.exec())
-        throw ErroBanco(textoErro(m_query.lastError()));
+        throw ErroBanco(TextoErroBanco(m_query.lastError()));
     m_registro = m_query.isSelect() ? m_query.record() : QSqlRecord();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -60,6 +61,21 @@ private:
     bool m_emTransacao = false;
 };
 
+// Runs a unit of work in a connection's shared transaction and commits it,
+// starting the transaction again; on any error everything the work did is
+// rolled back (the transaction started again too) and the error goes on.
+template <typename Trabalho> void NaTransacaoRetendo(Banco &banco, Trabalho &&trabalho)
+{
+    try {
+        banco.iniciaTransacao();
+        trabalho(banco);
+        banco.confirmaRetendo();
+    } catch (...) {
+        banco.desfazRetendo();
+        throw;
+    }
+}
+
 // A statement on one connection. Values of CHAR columns come back at their
 // declared width: the driver pads them with blanks up to the byte length of
 // the connection's character set (four bytes a character under UTF8).
@@ -87,6 +103,14 @@ private:
     QSqlQuery m_query;
     QSqlRecord m_registro;
 };
+
+// The server's words for a failed statement (the driver's own when the
+// server said nothing).
+QString TextoErroBanco(const QSqlError &erro);
+
+// Prepares, binds and executes a statement whose result a list buffer will
+// take over; throws ErroBanco on failure.
+QSqlQuery ExecutaParaLista(Banco &banco, const QString &sql, const QVariantMap &parametros);
 
 // Cuts a CHAR value back to its declared width; anything else is returned
 // as it is. The one place where the driver's padding is undone.

@@ -54,12 +54,6 @@ isc_db_handle handleDe(const QSqlDatabase &db)
     return *static_cast<const isc_db_handle *>(h.constData());
 }
 
-QString textoErro(const QSqlError &e)
-{
-    const QString banco = e.databaseText().trimmed();
-    return banco.isEmpty() ? e.text() : banco;
-}
-
 bool foiCancelada(const QSqlError &e)
 {
     return e.databaseText().contains(u"cancelled"_s, Qt::CaseInsensitive);
@@ -104,7 +98,7 @@ public:
                 return;
             if (tentativa == 0 && foiCancelada(e))
                 continue;
-            emit falhou(busca, textoErro(e));
+            emit falhou(busca, TextoErroBanco(e));
             return;
         }
         m_registro = m_query->record();
@@ -174,7 +168,7 @@ private:
         const QSqlError e = m_query->lastError();
         if (fim && e.isValid() && e.type() != QSqlError::NoError) {
             fechaResultado();
-            emit falhou(busca, textoErro(e));
+            emit falhou(busca, TextoErroBanco(e));
             return;
         }
         if (fim)

@@ -243,11 +243,7 @@ ConsultaLocaliza MontaConsultaLocaliza(const DefinicaoLocaliza &definicao, const
                                        const QString &competencia)
 {
     ConsultaLocaliza c;
-    c.sql = base;
-    if (!filtro.condicao.isEmpty())
-        c.sql += (definicao.baseComCondicao ? u" AND "_s : u" WHERE "_s) + filtro.condicao;
-    if (!ordem.isEmpty())
-        c.sql += u" ORDER BY "_s + ordem;
+    c.sql = TDMJUVO::MontaConsulta(base, filtro.condicao, ordem, definicao.baseComCondicao);
     c.parametros = filtro.parametros;
     if (definicao.usaCompetencia)
         c.parametros.insert(u"CMPT"_s, competencia);
@@ -270,19 +266,7 @@ Banco &BancoDaLocalizacao(const DefinicaoLocaliza &definicao)
 
 void AbreListaLocaliza(QSqlQueryModel &lista, Banco &banco, const ConsultaLocaliza &consulta, int pacote)
 {
-    QSqlQuery q(banco.db());
-    bool ok = q.prepare(consulta.sql);
-    if (ok) {
-        for (auto it = consulta.parametros.begin(); it != consulta.parametros.end(); ++it)
-            q.bindValue(u':' + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok) {
-        const QSqlError e = q.lastError();
-        const QString texto = e.databaseText().trimmed();
-        throw ErroBanco(texto.isEmpty() ? e.text() : texto);
-    }
-    lista.setQuery(std::move(q));
+    lista.setQuery(ExecutaParaLista(banco, consulta.sql, consulta.parametros));
     // Qt fetches 255 rows at a time: as many of those as the packet needs.
     const int primeiro = pacote > 0 ? pacote : INT_MAX;
     while (lista.rowCount() < primeiro && lista.canFetchMore())

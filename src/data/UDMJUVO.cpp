@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
@@ -285,11 +284,12 @@ bool TDMJUVO::Inicia(const std::function<bool()> &mostraConfiguracao)
     return true;
 }
 
-QString TDMJUVO::MontaConsulta(const QString &base, const QString &filtro, const QString &ordem)
+QString TDMJUVO::MontaConsulta(const QString &base, const QString &filtro, const QString &ordem,
+                              bool baseComCondicao)
 {
     QString sql = base;
     if (!filtro.isEmpty())
-        sql += u" WHERE "_s + filtro;
+        sql += (baseComCondicao ? u" AND "_s : u" WHERE "_s) + filtro;
     if (!ordem.isEmpty())
         sql += u" ORDER BY "_s + ordem;
     return sql;
@@ -306,14 +306,7 @@ void TDMJUVO::ExecutaConsulta()
     if (!m_lista || !m_bancoLista)
         return;
     m_lista->clear();
-    QSqlQuery q(m_bancoLista->db());
-    if (!q.prepare(MontaConsulta(SQLBase, Filtro, Ordem)))
-        throw ErroBanco(q.lastError().databaseText());
-    for (auto it = ParametrosFiltro.begin(); it != ParametrosFiltro.end(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
-    if (!q.exec())
-        throw ErroBanco(q.lastError().databaseText());
-    m_lista->setQuery(std::move(q));
+    m_lista->setQuery(ExecutaParaLista(*m_bancoLista, MontaConsulta(SQLBase, Filtro, Ordem), ParametrosFiltro));
 }
 
 int TDMJUVO::ClassificaErro(const QString &textoErro)

@@ -74,8 +74,10 @@ public:
     // Reads the managing body into the session values; false when there is none.
     bool LeGestor();
 
-    // The list query: base, " WHERE " filter, " ORDER BY " order.
-    static QString MontaConsulta(const QString &base, const QString &filtro, const QString &ordem);
+    // The list query: base, " WHERE " filter (" AND " when the base already
+    // has its condition), " ORDER BY " order.
+    static QString MontaConsulta(const QString &base, const QString &filtro, const QString &ordem,
+                                 bool baseComCondicao = false);
     void DefineConsulta(QSqlQueryModel *lista, Banco *banco = nullptr);
     void ExecutaConsulta();
 

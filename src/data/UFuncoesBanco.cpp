@@ -24,24 +24,25 @@ bool anoValido(const QString &ano)
     return re.match(ano).hasMatch();
 }
 
-// A code longer than its column cannot be in the table; the server says so
-// with a truncation error, which for a lookup simply means "not found".
-bool ehTruncamento(const ErroBanco &e)
+// Runs a lookup on the reference database. A code longer than its column
+// cannot be in the table: the server says so with a truncation error, which
+// for a lookup means "not found" (false); other errors go on to the caller.
+bool executaBusca(Consulta &c, const QString &sql, const QVariantMap &parametros)
 {
-    return e.texto().contains(u"string right truncation"_s);
+    try {
+        c.executa(sql, parametros);
+        return true;
+    } catch (const ErroBanco &e) {
+        if (e.texto().contains(u"string right truncation"_s))
+            return false;
+        throw;
+    }
 }
 
 bool existe(const QString &sql, const QVariantMap &parametros)
 {
-    try {
-        Consulta c(DMJUVO->BDJUVOTAB);
-        c.executa(sql, parametros);
-        return c.temLinha();
-    } catch (const ErroBanco &e) {
-        if (ehTruncamento(e))
-            return false;
-        throw;
-    }
+    Consulta c(DMJUVO->BDJUVOTAB);
+    return executaBusca(c, sql, parametros) && c.temLinha();
 }
 
 bool existe(const QString &sql, const QString &codigo)
@@ -178,16 +179,10 @@ bool ExisteDestinoPSI(const QString &codigo)
 
 bool CBOCompativelProcedimento(const QString &procedimento, const QString &cbo, const QString &competencia)
 {
-    Consulta c(DMJUVO->BDJUVOTAB,
-               u"SELECT CO_CBO FROM RL_PROCEDIMENTO_CBO WHERE CO_PROCEDIMENTO =:P0 AND DT_CMPT =:P1"_s);
-    c.liga(u"P0"_s, procedimento).liga(u"P1"_s, competencia);
-    try {
-        c.executa();
-    } catch (const ErroBanco &e) {
-        if (!ehTruncamento(e))
-            throw;
+    Consulta c(DMJUVO->BDJUVOTAB);
+    if (!executaBusca(c, u"SELECT CO_CBO FROM RL_PROCEDIMENTO_CBO WHERE CO_PROCEDIMENTO =:P0 AND DT_CMPT =:P1"_s,
+                      {{u"P0"_s, procedimento}, {u"P1"_s, competencia}}))
         return true; // no such procedure, so no occupation restriction
-    }
     bool algum = false;
     while (c.proximo()) {
         algum = true;
@@ -214,17 +209,13 @@ ResultadoProcedimento ProcedimentoValido(const QString &procedimento, const QStr
     // an empty code names no procedure.
     const QString codigo = procedimento.trimmed();
     if (!codigo.isEmpty()) {
-        Consulta c(DMJUVO->BDJUVOTAB, u"SELECT FIRST 1 ST_EXIGE_AUTORIZACAO FROM TB_PROCEDIMENTO "
-                                      u"WHERE DT_CMPT = :CMPT AND CO_PROCEDIMENTO STARTING WITH :PROC "
-                                      u"ORDER BY CO_PROCEDIMENTO"_s);
-        c.liga(u"CMPT"_s, competencia).liga(u"PROC"_s, codigo.toUpper());
-        try {
-            c.executa();
-        } catch (const ErroBanco &e) {
-            if (!ehTruncamento(e))
-                throw;
-        }
-        if (c.query().isActive() && c.temLinha()) {
+        Consulta c(DMJUVO->BDJUVOTAB);
+        if (executaBusca(c,
+                         u"SELECT FIRST 1 ST_EXIGE_AUTORIZACAO FROM TB_PROCEDIMENTO "
+                         u"WHERE DT_CMPT = :CMPT AND CO_PROCEDIMENTO STARTING WITH :PROC "
+                         u"ORDER BY CO_PROCEDIMENTO"_s,
+                         {{u"CMPT"_s, competencia}, {u"PROC"_s, codigo.toUpper()}}) &&
+            c.temLinha()) {
             r.valido = true;
             r.exigeAutorizacao = CompletaDireita(c.texto(u"ST_EXIGE_AUTORIZACAO"_s), 1, u"N"_s) == u"S"_s;
         }

@@ -67,9 +67,7 @@ QStringList VerificaGestor(const DadosGestor &d, QList<int> *campos)
 
 void GravaGestor(const DadosGestor &d)
 {
-    Banco &b = DMJUVO->BDJUVO;
-    try {
-        b.iniciaTransacao();
+    NaTransacaoRetendo(DMJUVO->BDJUVO, [&](Banco &b) {
         DadosGestor atual;
         const bool existe = LeGestorRegistrado(atual);
         QVariantMap p = {
@@ -102,10 +100,6 @@ void GravaGestor(const DadosGestor &d)
                       u"WHERE SQ_GESTOR = :SQ"_s,
                       p);
         }
-        b.confirmaRetendo();
-    } catch (...) {
-        b.desfazRetendo();
-        throw;
-    }
+    });
     DMJUVO->LeGestor();
 }

@@ -5,23 +5,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-template <typename F> void naTransacao(F &&f)
-{
-    Banco &b = DMJUVO->BDJUVO;
-    try {
-        b.iniciaTransacao();
-        f(b);
-        b.confirmaRetendo();
-    } catch (...) {
-        b.desfazRetendo();
-        throw;
-    }
-}
-
-} // namespace
-
 bool ProfissionalJaCadastrado(const QString &cpfOuCns)
 {
     const QString valor = cpfOuCns.trimmed();
@@ -46,7 +29,7 @@ bool ProfissionalTemAtendimento(const QString &cns)
 
 void InsereProfissional(const DadosProfissional &d)
 {
-    naTransacao([&](Banco &b) {
+    NaTransacaoRetendo(DMJUVO->BDJUVO, [&](Banco &b) {
         b.executa(u"INSERT INTO TB_PROFISSIONAL (SQ_PROFISSIONAL, NU_CNS, NU_CPF, NO_PROFISSIONAL) "
                   u"VALUES (:SQ, :CNS, :CPF, :NOME)"_s,
                   {{u"SQ"_s, d.sq},
@@ -58,7 +41,7 @@ void InsereProfissional(const DadosProfissional &d)
 
 void AlteraNomeProfissional(const DadosProfissional &lido, const QString &nome)
 {
-    naTransacao([&](Banco &b) {
+    NaTransacaoRetendo(DMJUVO->BDJUVO, [&](Banco &b) {
         Consulta c(b);
         c.executa(u"UPDATE TB_PROFISSIONAL SET NO_PROFISSIONAL = :NOME WHERE SQ_PROFISSIONAL = :SQ "
                   u"AND NU_CNS = :CNS AND NU_CPF = :CPF AND NO_PROFISSIONAL = :NOME_LIDO"_s,
@@ -74,7 +57,7 @@ void AlteraNomeProfissional(const DadosProfissional &lido, const QString &nome)
 
 void ExcluiProfissional(int sq)
 {
-    naTransacao([&](Banco &b) {
+    NaTransacaoRetendo(DMJUVO->BDJUVO, [&](Banco &b) {
         b.executa(u"DELETE FROM TB_PROFISSIONAL WHERE SQ_PROFISSIONAL = :SQ"_s, {{u"SQ"_s, sq}});
     });
 }

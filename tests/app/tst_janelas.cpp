@@ -4,6 +4,7 @@
 #include "auth/ULogin.h"
 #include "auth/USenha.h"
 #include "comum/Instalacao.h"
+#include "comum/Janelas.h"
 #include "data/AtualizaBanco.h"
 #include "ui/Entrada.h"
 #include "ui/Reinicio.h"
@@ -25,13 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void mostraAtiva(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
 
 bool vermelho(QLabel *l)
 {

@@ -1,5 +1,6 @@
 #include "app/UPrincipal.h"
 #include "comum/Instalacao.h"
+#include "comum/Janelas.h"
 #include "data/ModeloConsulta.h"
 #include "registries/UCadastroGestor.h"
 #include "registries/UCadastroProfissional.h"
@@ -26,13 +27,6 @@ namespace {
 const QString kCns1 = u"291417776310002"_s;
 const QString kCns2 = u"349786907360018"_s;
 const QString kCpf1 = u"52998224725"_s;
-
-void mostraAtiva(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
 
 QVariantList linha(Banco &b, const QString &sql)
 {

@@ -1,4 +1,5 @@
 #include "comum/Instalacao.h"
+#include "comum/Janelas.h"
 #include "data/Localizacoes.h"
 #include "ui/ULocaliza.h"
 
@@ -20,13 +21,6 @@ namespace
 {
 
 using M = MembroLocaliza;
-
-void mostraAtiva(QWidget *w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
 
 // Types text as the keyboard does, accented letters included.
 void digita(QWidget *w, const QString &texto)
