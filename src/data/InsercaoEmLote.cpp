@@ -63,7 +63,9 @@ isc_db_handle handleDoBanco(Banco &banco)
 // the server refuses the row instead of storing something else.
 int codificaUtf8(QStringView texto, std::vector<char> &out)
 {
-    const qsizetype maximo = std::min<qsizetype>(texto.size() * 3, MaximoTexto);
+    // At least one byte of room: the declared length is never below 1, and
+    // the client reads that many bytes after the two length bytes.
+    const qsizetype maximo = std::max<qsizetype>(std::min<qsizetype>(texto.size() * 3, MaximoTexto), 1);
     if (out.size() < size_t(2 + maximo))
         out.resize(2 + maximo);
     char *p = out.data() + 2;

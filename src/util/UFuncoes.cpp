@@ -78,7 +78,10 @@ QString ZerosAEsquerda(int largura, const QString &texto)
 
 QString FormataInteiro(qint64 valor, int digitos)
 {
-    QString s = QString::number(valor < 0 ? -valor : valor);
+    // The magnitude through an unsigned value: the smallest 64-bit integer
+    // has no positive counterpart.
+    const quint64 magnitude = valor < 0 ? quint64(0) - quint64(valor) : quint64(valor);
+    QString s = QString::number(magnitude);
     if (s.size() < digitos)
         s.prepend(QString(digitos - s.size(), u'0'));
     return valor < 0 ? u'-' + s : s;

@@ -2,6 +2,7 @@
 #include "util/Win1252.h"
 
 #include <QtTest>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +130,7 @@ void TstFuncoes::zerosEFormata()
     QCOMPARE(FormataInteiro(303, 4), u"0303"_s);
     QCOMPARE(FormataInteiro(12345, 2), u"12345"_s);
     QCOMPARE(FormataInteiro(-5, 4), u"-0005"_s);
+    QCOMPARE(FormataInteiro(std::numeric_limits<qint64>::min(), 4), u"-9223372036854775808"_s);
 }
 
 void TstFuncoes::retiraMascara()
