@@ -1,110 +1,62 @@
 // juvo-cli: the same core as the program, for batch work and tests.
+#include "cli/Comandos.h"
 #include "data/UDMJUVO.h"
-#include "reference/UDMKITQEP.h"
 #include "util/Mensagens.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QStringList>
-#include <QTextStream>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QTextStream &saida()
+const ComandoCli kComandos[] = {
+    {u"situacao", u"inicia os bancos e mostra a situação da instalação", ComandoSituacao},
+    {u"importar-kit", u"PASTA  importa o kit de tabelas (arquivos DBF) da pasta", ComandoImportarKit},
+};
+
+int uso()
+{
+    ErroCli() << u"uso: juvo-cli [--pasta DIR] [--sim|--nao] COMANDO [ARGUMENTOS]\n"
+                 u"  --pasta DIR   pasta da instalação (JUVO3.ibb, bancos, cópias)\n"
+                 u"  --sim, --nao  resposta às perguntas do sistema (sem elas, a resposta padrão)\n"
+                 u"comandos:\n"_s;
+    for (const ComandoCli &c : kComandos)
+        ErroCli() << u"  "_s << QString::fromUtf16(c.nome) << u' ' << QString::fromUtf16(c.uso) << u'\n';
+    ErroCli().flush();
+    return 2;
+}
+
+} // namespace
+
+QTextStream &SaidaCli()
 {
     static QTextStream s(stdout);
     return s;
 }
 
-QTextStream &erro()
+QTextStream &ErroCli()
 {
     static QTextStream s(stderr);
     return s;
 }
 
-int uso()
+QString TiraOpcao(QStringList &argumentos, const QString &opcao, bool *faltou)
 {
-    erro() << u"uso: juvo-cli [--pasta DIR] [--sim|--nao] COMANDO [ARGUMENTOS]\n"
-              u"  --pasta DIR   pasta da instalação (JUVO3.ibb, bancos, cópias)\n"
-              u"  --sim, --nao  resposta às perguntas do sistema (sem elas, a resposta padrão)\n"
-              u"comandos:\n"
-              u"  situacao              inicia os bancos e mostra a situação da instalação\n"
-              u"  importar-kit PASTA    importa o kit de tabelas (arquivos DBF) da pasta\n"_s;
-    erro().flush();
-    return 2;
-}
-
-int situacao(TDMJUVO &dm)
-{
-    saida() << u"VersaoBanco: "_s << dm.VersaoBanco << u'\n'
-            << u"VersaoKit: "_s << dm.VersaoKit << u'\n'
-            << u"VersaoKitTabelas: "_s << dm.VersaoKitTabelas << u'\n'
-            << u"CompetenciaAtual: "_s << dm.CompetenciaAtual << u'\n'
-            << u"CompetenciaExibida: "_s << dm.CompetenciaExibida << u'\n'
-            << u"PastaSistema: "_s << dm.PastaSistema << u'\n'
-            << u"SistemaLocal: "_s << dm.SistemaLocal << u'\n'
-            << u"BDJUVO: "_s << dm.BDJUVO.nomeCompleto() << u'\n'
-            << u"BDJUVOTAB: "_s << dm.BDJUVOTAB.nomeCompleto() << u'\n';
-    saida().flush();
-    return 0;
-}
-
-// One line per kit file; on a terminal the line grows as the file is read.
-class ProgressoTerminal
-{
-public:
-    ProgressoTerminal() : m_terminal(isatty(STDOUT_FILENO) == 1) {}
-
-    void mostra(const AndamentoArquivoKit &a)
-    {
-        if (!m_terminal && !a.fim)
-            return;
-        // A few redraws a second are enough for the eye.
-        if (m_terminal && !a.fim && a.lidos > 0 && m_relogio.isValid() && m_relogio.elapsed() < 100)
-            return;
-        m_relogio.start();
-        QString linha = a.nome.leftJustified(14);
-        if (m_terminal) {
-            constexpr int largura = 30;
-            const int cheio = a.total > 0 ? int(qint64(a.lidos) * largura / a.total) : largura;
-            const int pct = a.total > 0 ? int(qint64(a.lidos) * 100 / a.total) : 100;
-            linha += u'[' + QString(cheio, u'#') + QString(largura - cheio, u'.') + u"] "_s +
-                     QString::number(pct).rightJustified(3) + u"% "_s;
-        }
-        linha += u"%1/%2 registros, %3 gravados"_s.arg(a.lidos).arg(a.total).arg(a.gravados);
-        if (m_terminal)
-            saida() << u"\r\x1b[K"_s << linha;
-        else
-            saida() << linha;
-        if (a.fim)
-            saida() << u'\n';
-        saida().flush();
+    const qsizetype i = argumentos.indexOf(opcao);
+    if (i < 0)
+        return QString();
+    if (i + 1 >= argumentos.size()) {
+        argumentos.removeAt(i);
+        if (faltou)
+            *faltou = true;
+        return QString();
     }
-
-private:
-    bool m_terminal;
-    QElapsedTimer m_relogio;
-};
-
-int importarKit(TDMJUVO &dm, const QStringList &args)
-{
-    TDMKITQEP kit(dm);
-    ProgressoTerminal terminal;
-    ProgressoKit progresso;
-    progresso.arquivo = [&](const AndamentoArquivoKit &a) { terminal.mostra(a); };
-    progresso.processaEventos = [] { QCoreApplication::processEvents(); };
-    const ResultadoKit r = kit.ImportaKit(QDir(args[0]).absolutePath(), progresso);
-    // A kit whose version could not be recorded is loaded but not usable as
-    // the current competence: that is no success either.
-    return r.situacao == ResultadoKit::Concluida && !r.fechaJanela ? 0 : 1;
+    const QString valor = argumentos.at(i + 1);
+    argumentos.remove(i, 2);
+    return valor;
 }
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -127,26 +79,25 @@ int main(int argc, char *argv[])
     }
     if (args.isEmpty())
         return uso();
-    const QString comando = args.takeFirst();
-    if (comando != u"situacao"_s && comando != u"importar-kit"_s)
-        return uso();
-    if (comando == u"importar-kit"_s && args.size() != 1)
+    const QString nome = args.takeFirst();
+    const ComandoCli *comando = nullptr;
+    for (const ComandoCli &c : kComandos)
+        if (nome == QStringView(c.nome))
+            comando = &c;
+    if (!comando)
         return uso();
 
     UsaServicoMensagens usa(&mensagens);
     TDMJUVO dm(pasta);
     try {
         if (!dm.Inicia()) {
-            erro() << dm.UltimoErroConexao << u'\n';
+            ErroCli() << dm.UltimoErroConexao << u'\n';
             return 1;
         }
     } catch (const ErroBanco &e) {
         Erro(e.texto());
         return 1;
     }
-    if (comando == u"situacao"_s)
-        return situacao(dm);
-    if (comando == u"importar-kit"_s)
-        return importarKit(dm, args);
-    return uso();
+    const int status = comando->executa(dm, args);
+    return status == 2 ? uso() : status;
 }
