@@ -4,6 +4,13 @@
 
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -68,17 +75,46 @@ void DBFAbrir(TArquivoDBF &dbf, const QString &caminho)
     dbf = TArquivoDBF();
     dbf.nome = caminho;
 
-    if (!QFileInfo::exists(dbf.nome))
-        falhaAbertura(dbf, u"OPEN:Arquivo "_s + dbf.nome + u" não encontrado! O sistema será encerrado!"_s);
+    const QString naoEncontrado = u"OPEN:Arquivo "_s + dbf.nome + u" não encontrado! O sistema será encerrado!"_s;
+    const QString acessoNegado =
+        u"OPEN:Arquivo "_s + dbf.nome + u" com acesso negado! (somente leitura?), O sistema será encerrado!"_s;
+    const QString naoComum = u"OPEN:ARQUIVO "_s + dbf.nome + u" NÃO É UM ARQUIVO COMUM!"_s;
 
     // Unbuffered: the block buffer is the cache, and each block is one read
     // of the file as it is now.
-    dbf.arquivo = std::make_unique<QFile>(dbf.nome);
+    dbf.arquivo = std::make_unique<QFile>();
+    qint64 tamanhoArquivo = 0;
+#ifdef Q_OS_UNIX
+    // Opened without waiting and checked on the open handle: a FIFO or a
+    // device named like a kit file would otherwise block the read forever,
+    // and a check by name could be fooled by a file swapped in between.
+    const int fd = ::open(QFile::encodeName(dbf.nome).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        falhaAbertura(dbf, errno == ENOENT || errno == ENOTDIR ? naoEncontrado : acessoNegado);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool pasta = S_ISDIR(st.st_mode);
+        ::close(fd);
+        falhaAbertura(dbf, pasta ? acessoNegado : naoComum);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!dbf.arquivo->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        falhaAbertura(dbf, acessoNegado);
+    }
+    tamanhoArquivo = qint64(st.st_size);
+#else
+    const QFileInfo info(dbf.nome);
+    if (!info.exists())
+        falhaAbertura(dbf, naoEncontrado);
+    if (!info.isFile())
+        falhaAbertura(dbf, info.isDir() ? acessoNegado : naoComum);
+    dbf.arquivo->setFileName(dbf.nome);
     if (!dbf.arquivo->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        falhaAbertura(dbf, u"OPEN:Arquivo "_s + dbf.nome +
-                               u" com acesso negado! (somente leitura?), O sistema será encerrado!"_s);
+        falhaAbertura(dbf, acessoNegado);
+    tamanhoArquivo = dbf.arquivo->size();
+#endif
 
-    const qint64 tamanhoArquivo = dbf.arquivo->size();
     const QByteArray cab = dbf.arquivo->read(TamanhoCabecalhoFixo);
     if (cab.size() < TamanhoCabecalhoFixo)
         falhaAbertura(dbf, u"OPEN:ARQUIVO "_s + dbf.nome + u" INCOMPLETO: CABEÇALHO COM "_s +
@@ -98,6 +134,8 @@ void DBFAbrir(TArquivoDBF &dbf, const QString &caminho)
     dbf.tamanhoCabecalho = le16(cab, 8);
     dbf.tamanhoRegistro = le16(cab, 10);
     dbf.marcaCodigo = static_cast<quint8>(cab[29]);
+
+    const QString invalido = u"OPEN:ARQUIVO "_s + dbf.nome + u" COM CABEÇALHO INVÁLIDO: "_s;
 
     if (dbf.tamanhoRegistro == 0 || dbf.tamanhoRegistro > TamanhoBlocoDBF)
         falhaAbertura(dbf, u"OPEN:ARQUIVO "_s + dbf.nome + u" COM TAMANHO DE REGISTRO INVÁLIDO ("_s +
@@ -119,9 +157,28 @@ void DBFAbrir(TArquivoDBF &dbf, const QString &caminho)
                                QString::number(tamanhoArquivo) + u"!"_s);
     dbf.numeroCampos = campos;
 
-    const QByteArray descritores = dbf.arquivo->read(qint64(campos) * TamanhoDescritor);
-    if (descritores.size() < campos * TamanhoDescritor)
+    const QByteArray descritores = dbf.arquivo->read(dbf.tamanhoCabecalho - TamanhoCabecalhoFixo);
+    if (descritores.size() < dbf.tamanhoCabecalho - TamanhoCabecalhoFixo)
         falhaAbertura(dbf, u"OPEN:ARQUIVO "_s + dbf.nome + u" COM ERRO NA LEITURA DOS CAMPOS!"_s);
+
+    // The descriptors end with 0x0D right after the last one, and the
+    // header ends there (FoxPro: after its backlink area). A header length
+    // off by a byte or a lost terminator would shift every record read.
+    const int terminador = campos * TamanhoDescritor;
+    for (int k = 0; k < campos; ++k)
+        if (static_cast<quint8>(descritores[k * TamanhoDescritor]) == 0x0D)
+            falhaAbertura(dbf, invalido + u"OS CAMPOS TERMINAM NO "_s + QString::number(k + 1) +
+                                   u"º DESCRITOR, MAS O CABEÇALHO DE "_s +
+                                   QString::number(dbf.tamanhoCabecalho) + u" BYTES INDICA "_s +
+                                   QString::number(campos) + u" CAMPOS!"_s);
+    if (static_cast<quint8>(descritores[terminador]) != 0x0D)
+        falhaAbertura(dbf, invalido + u"FALTA O TERMINADOR DOS CAMPOS (0x0D) NA POSIÇÃO "_s +
+                               QString::number(TamanhoCabecalhoFixo + terminador) + u'!');
+    const int cabecalhoEsperado = TamanhoCabecalhoFixo + terminador + folga;
+    if (dbf.tamanhoCabecalho != cabecalhoEsperado)
+        falhaAbertura(dbf, invalido + u"O CABEÇALHO TEM "_s + QString::number(dbf.tamanhoCabecalho) +
+                               u" BYTES, MAS "_s + QString::number(campos) + u" CAMPOS OCUPAM "_s +
+                               QString::number(cabecalhoEsperado) + u'!');
 
     dbf.campos.reserve(campos);
     int deslocamento = 1;
@@ -138,23 +195,46 @@ void DBFAbrir(TArquivoDBF &dbf, const QString &caminho)
         c.tamanho = static_cast<quint8>(d[16]);
         c.decimais = static_cast<quint8>(d[17]);
         c.deslocamento = static_cast<quint16>(deslocamento);
+        // A field of no bytes is no field: the ones after it would be read
+        // where the writer did not put them.
+        if (c.tamanho == 0)
+            falhaAbertura(dbf, invalido + u"O CAMPO "_s + c.nome + u" ("_s + QString::number(k + 1) +
+                                   u"º) TEM TAMANHO 0!"_s);
         deslocamento += c.tamanho;
         dbf.campos.append(c);
     }
-    // Fields running past the record would be read from the next record or
-    // beyond the buffer.
-    if (deslocamento > dbf.tamanhoRegistro)
-        falhaAbertura(dbf, u"OPEN:ARQUIVO "_s + dbf.nome + u" COM CABEÇALHO INVÁLIDO: OS CAMPOS SOMAM "_s +
-                               QString::number(deslocamento) + u" BYTES E O REGISTRO TEM "_s +
-                               QString::number(dbf.tamanhoRegistro) + u"!"_s);
+    // The record is the deletion mark and the fields, nothing more nor less.
+    if (deslocamento != dbf.tamanhoRegistro)
+        falhaAbertura(dbf, invalido + u"OS CAMPOS SOMAM "_s + QString::number(deslocamento) +
+                               u" BYTES E O REGISTRO TEM "_s + QString::number(dbf.tamanhoRegistro) + u'!');
 
-    const qint64 necessario =
-        qint64(dbf.tamanhoCabecalho) + qint64(dbf.numeroRegistros) * dbf.tamanhoRegistro;
-    if (tamanhoArquivo < necessario)
-        falhaAbertura(
-            dbf, u"OPEN:ARQUIVO "_s + dbf.nome + u" INCOMPLETO: O CABEÇALHO INDICA "_s +
-                     QString::number(dbf.numeroRegistros) + u" REGISTROS, MAS O ARQUIVO SÓ TEM "_s +
-                     QString::number((tamanhoArquivo - dbf.tamanhoCabecalho) / dbf.tamanhoRegistro) + u"!"_s);
+    const qint64 dados = tamanhoArquivo - dbf.tamanhoCabecalho;
+    const qint64 necessario = qint64(dbf.numeroRegistros) * dbf.tamanhoRegistro;
+    if (dados < necessario)
+        falhaAbertura(dbf, u"OPEN:ARQUIVO "_s + dbf.nome + u" INCOMPLETO: O CABEÇALHO INDICA "_s +
+                               QString::number(dbf.numeroRegistros) + u" REGISTROS, MAS O ARQUIVO SÓ TEM "_s +
+                               QString::number(dados / dbf.tamanhoRegistro) + u"!"_s);
+    // After the records only the end-of-file mark may come. More is a count
+    // that leaves records out (they would be dropped without a word) or a
+    // record length that does not fit the file.
+    qint64 sobra = dados - necessario;
+    if (sobra > 0) {
+        char ultimo = 0;
+        if (dbf.arquivo->seek(tamanhoArquivo - 1) && dbf.arquivo->read(&ultimo, 1) == 1 && ultimo == 0x1A)
+            --sobra;
+    }
+    if (sobra > 0) {
+        const qint64 registros = sobra / dbf.tamanhoRegistro;
+        const qint64 bytes = sobra % dbf.tamanhoRegistro;
+        if (registros > 0)
+            falhaAbertura(dbf, invalido + u"O CABEÇALHO INDICA "_s + QString::number(dbf.numeroRegistros) +
+                                   u" REGISTROS, MAS O ARQUIVO TEM "_s +
+                                   QString::number(dbf.numeroRegistros + registros) +
+                                   (bytes > 0 ? u" E MAIS "_s + QString::number(bytes) + u" BYTES"_s : QString()) +
+                                   u'!');
+        falhaAbertura(dbf, invalido + u"O ARQUIVO TEM "_s + QString::number(bytes) + u" BYTES ALÉM DOS "_s +
+                               QString::number(dbf.numeroRegistros) + u" REGISTROS INDICADOS!"_s);
+    }
 
     dbf.bloco = QByteArray(TamanhoBlocoDBF, '\0');
     dbf.blocoAtual = -1;

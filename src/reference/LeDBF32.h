@@ -12,9 +12,12 @@
 // FoxPro 0x30 variant): record by record, field values as raw text. It only
 // reads; field types and the deleted-record mark are the caller's business.
 //
-// Every fault (missing or unreadable file, damaged header, bad record
-// number) raises ErroDBF naming the file; the caller decides whether the
-// import stops. The value closes its file when it goes out of scope.
+// Every fault (missing or unreadable file, something that is not a regular
+// file, damaged header, bad record number) raises ErroDBF naming the file;
+// the caller decides whether the import stops. The header is checked whole
+// at opening (descriptors, terminator, record length, file size), so a file
+// that opens is read as its writer laid it out. The value closes its file
+// when it goes out of scope.
 
 // Records are read in blocks of as many whole records as fit in this many
 // bytes, so a kit file read from the first record to the last costs a few
@@ -61,7 +64,8 @@ struct TArquivoDBF {
 };
 
 // Opens the file read-only and loads header and field descriptors. A value
-// that was open is closed first.
+// that was open is closed first. Only a regular file is opened: a FIFO or a
+// device is refused at once instead of blocking.
 void DBFAbrir(TArquivoDBF &dbf, const QString &caminho);
 // Makes record n (1 .. numeroRegistros) the current record.
 void DBFLerRegistro(TArquivoDBF &dbf, qint32 registro);

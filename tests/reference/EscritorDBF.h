@@ -32,6 +32,9 @@ struct Opcoes {
     quint8 marcaCodigo = 0;
     std::optional<qint32> numeroRegistros;  // header count instead of the real one
     std::optional<quint16> tamanhoRegistro; // header record length instead of the real one
+    std::optional<quint16> tamanhoCabecalho; // header length instead of the real one
+    bool semTerminador = false;             // the 0x0D after the descriptors left out
+    bool marcaFim = true;                   // the end-of-file byte 0x1A
     qint64 truncarEm = -1;                  // keep only the first bytes of the file
 };
 
@@ -68,7 +71,7 @@ inline QByteArray monta(const QList<Campo> &campos, const QList<QStringList> &re
     b[2] = char(opcoes.mes);
     b[3] = char(opcoes.dia);
     poe32(b, 4, quint32(opcoes.numeroRegistros.value_or(qint32(registros.size()))));
-    poe16(b, 8, quint16(tamanhoCabecalho));
+    poe16(b, 8, opcoes.tamanhoCabecalho.value_or(quint16(tamanhoCabecalho)));
     poe16(b, 10, opcoes.tamanhoRegistro.value_or(quint16(tamanhoRegistro)));
     b[29] = char(opcoes.marcaCodigo);
 
@@ -81,7 +84,8 @@ inline QByteArray monta(const QList<Campo> &campos, const QList<QStringList> &re
         d[17] = char(c.decimais);
         b += d;
     }
-    b += '\r';
+    if (!opcoes.semTerminador)
+        b += '\r';
     if (opcoes.foxPro)
         b += QByteArray(263, '\0');
 
@@ -90,7 +94,8 @@ inline QByteArray monta(const QList<Campo> &campos, const QList<QStringList> &re
         for (int k = 0; k < campos.size(); ++k)
             b += valor(campos[k], k < r.size() ? r[k] : QString());
     }
-    b += '\x1A';
+    if (opcoes.marcaFim)
+        b += '\x1A';
 
     if (opcoes.truncarEm >= 0)
         b.truncate(opcoes.truncarEm);

@@ -1,8 +1,10 @@
 #include "reference/LeDBF32.h"
 
 #include "EscritorDBF.h"
+#include "FifoVigiada.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,12 +116,15 @@ private slots:
     void acessoNegado_data();
     void acessoNegado();
     void somenteLeituraAbre();
+    void soArquivoComum_data();
+    void soArquivoComum();
 
     void arquivoIncompleto_data();
     void arquivoIncompleto();
     void cabecalhoInvalido_data();
     void cabecalhoInvalido();
-    void contagemMenorQueOArquivo();
+    void finalDoArquivo_data();
+    void finalDoArquivo();
     void arquivoEncolhidoDepoisDeAberto();
     void naoAberto_data();
     void naoAberto();
@@ -516,6 +521,55 @@ void TstDBF::somenteLeituraAbre()
     QCOMPARE(f.readAll(), antes);
 }
 
+void TstDBF::soArquivoComum_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("abre");
+    QTest::newRow("FIFO") << u"fifo"_s << false;
+    QTest::newRow("link para um FIFO") << u"link-fifo"_s << false;
+    QTest::newRow("dispositivo") << u"dispositivo"_s << false;
+    QTest::newRow("link para um arquivo comum") << u"link-arquivo"_s << true;
+}
+
+// A FIFO named like a kit file once blocked the import for good: only a
+// regular file is opened, and anything else is refused at once.
+void TstDBF::soArquivoComum()
+{
+    QFETCH(QString, tipo);
+    QFETCH(bool, abre);
+    const QString c = caminho(u"S_PA.dbf"_s);
+    QFile::remove(c);
+    std::unique_ptr<FifoVigiada> fifo;
+    if (tipo == u"fifo"_s || tipo == u"link-fifo"_s) {
+        fifo = std::make_unique<FifoVigiada>(tipo == u"fifo"_s ? c : caminho(u"fila"_s));
+        QVERIFY(fifo->criada());
+    }
+    if (tipo == u"link-fifo"_s)
+        QVERIFY(QFile::link(caminho(u"fila"_s), c));
+    else if (tipo == u"dispositivo"_s)
+        QVERIFY(QFile::link(u"/dev/zero"_s, c));
+    else if (tipo == u"link-arquivo"_s)
+        QVERIFY(QFile::link(grava(u"verdadeiro.dbf"_s, arquivoPequeno()), c));
+
+    TArquivoDBF dbf;
+    QElapsedTimer relogio;
+    relogio.start();
+    const QString mensagem = erroDe([&] { DBFAbrir(dbf, c); });
+    const bool bloqueou = fifo && fifo->termina();
+    QVERIFY2(!bloqueou, "the open waited for a writer");
+    QVERIFY2(relogio.elapsed() < 2000, qPrintable(QString::number(relogio.elapsed())));
+    if (abre) {
+        QCOMPARE(mensagem, QString());
+        DBFLerRegistro(dbf, 5);
+        QCOMPARE(DBFLerCampo(dbf, 1), u"A005"_s);
+        DBFFechar(dbf);
+    } else {
+        QCOMPARE(mensagem, u"OPEN:ARQUIVO "_s + c + u" NÃO É UM ARQUIVO COMUM!"_s);
+        QCOMPARE(dbf.estado, quint8(0));
+    }
+    QFile::remove(c);
+}
+
 void TstDBF::confereErroAoAbrir(const QByteArray &bytes, const QString &trecho)
 {
     const QString c = grava(u"defeituoso.dbf"_s, bytes);
@@ -591,6 +645,63 @@ void TstDBF::cabecalhoInvalido_data()
         << com16(arquivoPequeno(), 8, 8257) << u"TAMANHO DE CABEÇALHO INVÁLIDO (8257 BYTES)"_s;
     QTest::newRow("0x30 sem a area de retorno")
         << comByte(arquivoPequeno(), 0, 0x30) << u"TAMANHO DE CABEÇALHO INVÁLIDO (97 BYTES)"_s;
+
+    // Each of these once made every record read a byte or a field off, or
+    // dropped records, without a word.
+    const QString invalido = u"COM CABEÇALHO INVÁLIDO: "_s;
+    o = {};
+    o.tamanhoCabecalho = 98;
+    QTest::newRow("cabecalho com um byte a mais")
+        << arquivoPequeno(o) << invalido + u"O CABEÇALHO TEM 98 BYTES, MAS 2 CAMPOS OCUPAM 97!"_s;
+    o.tamanhoCabecalho = 96;
+    QTest::newRow("cabecalho com um byte a menos")
+        << arquivoPequeno(o) << invalido + u"FALTA O TERMINADOR DOS CAMPOS (0x0D) NA POSIÇÃO 64!"_s;
+    o = {};
+    o.semTerminador = true;
+    QTest::newRow("sem o terminador, registros um byte antes")
+        << arquivoPequeno(o) << invalido + u"FALTA O TERMINADOR DOS CAMPOS (0x0D) NA POSIÇÃO 96!"_s;
+    QTest::newRow("terminador trocado por branco")
+        << comByte(arquivoPequeno(), 96, ' ') << invalido + u"FALTA O TERMINADOR DOS CAMPOS (0x0D) NA POSIÇÃO 96!"_s;
+    QTest::newRow("terminador no lugar do 3o campo")
+        << com16(arquivoPequeno(), 8, 129)
+        << invalido + u"OS CAMPOS TERMINAM NO 3º DESCRITOR, MAS O CABEÇALHO DE 129 BYTES INDICA 3 CAMPOS!"_s;
+    QTest::newRow("0x30 com um byte a mais")
+        << [] {
+               Opcoes f;
+               f.foxPro = true;
+               f.tamanhoCabecalho = 32 + 64 + 1 + 263 + 1;
+               return arquivoPequeno(f);
+           }()
+        << invalido + u"O CABEÇALHO TEM 361 BYTES, MAS 2 CAMPOS OCUPAM 360!"_s;
+    QTest::newRow("campo de tamanho 0")
+        << EscritorDBF::monta({kCamposPequenos[0], {u"VAZIO"_s, 'C', 0}, kCamposPequenos[1]},
+                              {{u"A001"_s, QString(), u"1"_s}})
+        << invalido + u"O CAMPO VAZIO (2º) TEM TAMANHO 0!"_s;
+    o = {};
+    o.tamanhoRegistro = 12;
+    QTest::newRow("registro maior que os campos")
+        << arquivoPequeno(o) << invalido + u"OS CAMPOS SOMAM 11 BYTES E O REGISTRO TEM 12!"_s;
+    o = {};
+    o.numeroRegistros = 3;
+    QTest::newRow("contagem menor que os registros")
+        << arquivoPequeno(o) << invalido + u"O CABEÇALHO INDICA 3 REGISTROS, MAS O ARQUIVO TEM 5!"_s;
+    o.numeroRegistros = 0;
+    QTest::newRow("contagem zero com registros")
+        << arquivoPequeno(o) << invalido + u"O CABEÇALHO INDICA 0 REGISTROS, MAS O ARQUIVO TEM 5!"_s;
+    o.numeroRegistros = 4;
+    o.marcaFim = false;
+    QTest::newRow("um registro a mais, sem marca de fim")
+        << arquivoPequeno(o) << invalido + u"O CABEÇALHO INDICA 4 REGISTROS, MAS O ARQUIVO TEM 5!"_s;
+    QTest::newRow("bytes depois da marca de fim")
+        << arquivoPequeno() + "XY" << invalido + u"O ARQUIVO TEM 3 BYTES ALÉM DOS 5 REGISTROS INDICADOS!"_s;
+    o = {};
+    o.marcaFim = false;
+    QTest::newRow("meio registro antes da marca de fim")
+        << arquivoPequeno(o) + "A006 " + '\x1A'
+        << invalido + u"O ARQUIVO TEM 5 BYTES ALÉM DOS 5 REGISTROS INDICADOS!"_s;
+    QTest::newRow("registro e meio a mais")
+        << arquivoPequeno(o) + " A006     6" + "A007 " + '\x1A'
+        << invalido + u"O CABEÇALHO INDICA 5 REGISTROS, MAS O ARQUIVO TEM 6 E MAIS 5 BYTES!"_s;
 }
 
 void TstDBF::cabecalhoInvalido()
@@ -600,19 +711,37 @@ void TstDBF::cabecalhoInvalido()
     confereErroAoAbrir(bytes, trecho);
 }
 
-// Bytes after the counted records (the end mark, records appended by
-// another program) are not an error: only the counted ones are read.
-void TstDBF::contagemMenorQueOArquivo()
+// What may follow the counted records: the end-of-file mark or nothing.
+void TstDBF::finalDoArquivo_data()
 {
+    QTest::addColumn<bool>("foxPro");
+    QTest::addColumn<int>("registros");
+    QTest::addColumn<bool>("marcaFim");
+    QTest::newRow("com marca de fim") << false << 5 << true;
+    QTest::newRow("sem marca de fim") << false << 5 << false;
+    QTest::newRow("sem registros, com marca") << false << 0 << true;
+    QTest::newRow("sem registros, sem marca") << false << 0 << false;
+    QTest::newRow("0x30 com marca de fim") << true << 5 << true;
+    QTest::newRow("0x30 sem marca de fim") << true << 1 << false;
+}
+
+void TstDBF::finalDoArquivo()
+{
+    QFETCH(bool, foxPro);
+    QFETCH(int, registros);
+    QFETCH(bool, marcaFim);
     Opcoes o;
-    o.numeroRegistros = 3;
-    const QString c = grava(u"contagem.dbf"_s, arquivoPequeno(o));
+    o.foxPro = foxPro;
+    o.marcaFim = marcaFim;
+    const QString c =
+        grava(u"final.dbf"_s, EscritorDBF::monta(kCamposPequenos, kRegistrosPequenos.mid(0, registros), o));
     TArquivoDBF dbf;
     DBFAbrir(dbf, c);
-    QCOMPARE(dbf.numeroRegistros, 3);
-    DBFLerRegistro(dbf, 3);
-    QCOMPARE(DBFLerCampo(dbf, 1), u"A003"_s);
-    QVERIFY(erroDe([&] { DBFLerRegistro(dbf, 4); }).contains(u"número de reg.inválido 4!"_s));
+    QCOMPARE(dbf.numeroRegistros, registros);
+    if (registros > 0) {
+        DBFLerRegistro(dbf, registros);
+        QCOMPARE(DBFLerCampo(dbf, 1), kRegistrosPequenos[registros - 1][0]);
+    }
     DBFFechar(dbf);
 }
 
