@@ -57,7 +57,6 @@ int ExecutaJUVO(const QString &pastaSistema)
         bemVindo.exec();
     }
 
-    QApplication::setApplicationDisplayName(u"JUVO"_s);
     TFrmPrincipal principal;
     // Without a window manager "maximised" means nothing: fill the screen.
     if (QScreen *tela = QGuiApplication::primaryScreen())
