@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -97,16 +99,50 @@ QString RetiraMascara(const QString &texto)
     return out;
 }
 
+namespace {
+
+// Every letter of Windows-1252 with an accent (or another mark: cedilla,
+// tilde, ring, stroke, caron) and its plain letter in the same case. The
+// ligatures and the few letters without a plain form keep their first
+// plain letter: a text keeps its length, so fixed-width fields stay whole.
+constexpr std::pair<char16_t, char16_t> kLetrasAcentuadas[] = {
+    {u'À', u'A'}, {u'Á', u'A'}, {u'Â', u'A'}, {u'Ã', u'A'}, {u'Ä', u'A'}, {u'Å', u'A'}, {u'Æ', u'A'},
+    {u'à', u'a'}, {u'á', u'a'}, {u'â', u'a'}, {u'ã', u'a'}, {u'ä', u'a'}, {u'å', u'a'}, {u'æ', u'a'},
+    {u'Ç', u'C'}, {u'ç', u'c'}, {u'Ð', u'D'}, {u'ð', u'd'},
+    {u'È', u'E'}, {u'É', u'E'}, {u'Ê', u'E'}, {u'Ë', u'E'}, {u'è', u'e'}, {u'é', u'e'}, {u'ê', u'e'}, {u'ë', u'e'},
+    {u'ƒ', u'f'},
+    {u'Ì', u'I'}, {u'Í', u'I'}, {u'Î', u'I'}, {u'Ï', u'I'}, {u'ì', u'i'}, {u'í', u'i'}, {u'î', u'i'}, {u'ï', u'i'},
+    {u'Ñ', u'N'}, {u'ñ', u'n'},
+    {u'Ò', u'O'}, {u'Ó', u'O'}, {u'Ô', u'O'}, {u'Õ', u'O'}, {u'Ö', u'O'}, {u'Ø', u'O'}, {u'Œ', u'O'},
+    {u'ò', u'o'}, {u'ó', u'o'}, {u'ô', u'o'}, {u'õ', u'o'}, {u'ö', u'o'}, {u'ø', u'o'}, {u'œ', u'o'},
+    {u'Š', u'S'}, {u'š', u's'}, {u'ß', u's'}, {u'Þ', u'T'}, {u'þ', u't'},
+    {u'Ù', u'U'}, {u'Ú', u'U'}, {u'Û', u'U'}, {u'Ü', u'U'}, {u'ù', u'u'}, {u'ú', u'u'}, {u'û', u'u'}, {u'ü', u'u'},
+    {u'Ý', u'Y'}, {u'Ÿ', u'Y'}, {u'ý', u'y'}, {u'ÿ', u'y'},
+    {u'Ž', u'Z'}, {u'ž', u'z'},
+};
+
+// The plain letter of an accented one; 0 for any other character.
+char16_t letraSemAcento(QChar c)
+{
+    for (const auto &[acentuada, simples] : kLetrasAcentuadas)
+        if (c.unicode() == acentuada)
+            return simples;
+    return 0;
+}
+
+} // namespace
+
 QString RetiraAcentos(const QString &texto)
 {
-    static const QString de = u"çÇªºéÉãÃüÜêÊôÔáÁâÂàÀóÓúÚõÕ§"_s;
-    static const QString para = u"cCaoeEaAuUeEoOaAaAaAoOuUoO "_s;
     QString out;
     out.reserve(texto.size());
     for (QChar c : texto) {
-        const qsizetype i = de.indexOf(c);
-        if (i >= 0)
-            out.append(para[i]);
+        if (const char16_t simples = letraSemAcento(c))
+            out.append(QChar(simples));
+        else if (c == u'ª')
+            out.append(u'a');
+        else if (c == u'º')
+            out.append(u'o');
         else if (c.unicode() >= 40 && c.unicode() <= 125)
             out.append(c);
         else
@@ -117,24 +153,12 @@ QString RetiraAcentos(const QString &texto)
 
 QString MaiusculaSemAcento(const QString &texto)
 {
+    // Only the accented letters change (to capitals); the rest, plain
+    // lower-case letters included, stays as it is.
     QString out = texto;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if ((u >= 0xC0 && u <= 0xC4) || (u >= 0xE0 && u <= 0xE3))
-            c = u'A';
-        else if (u == 0xC7 || u == 0xE7)
-            c = u'C';
-        else if ((u >= 0xC8 && u <= 0xCB) || (u >= 0xE8 && u <= 0xEA))
-            c = u'E';
-        else if ((u >= 0xCC && u <= 0xCF) || (u >= 0xEC && u <= 0xEE))
-            c = u'I';
-        else if (u == 0xD1)
-            c = u'N';
-        else if ((u >= 0xD2 && u <= 0xD6) || (u >= 0xF2 && u <= 0xF5))
-            c = u'O';
-        else if ((u >= 0xD9 && u <= 0xDC) || (u >= 0xF9 && u <= 0xFB))
-            c = u'U';
-    }
+    for (QChar &c : out)
+        if (const char16_t simples = letraSemAcento(c))
+            c = QChar(simples).toUpper();
     return out;
 }
 

@@ -21,6 +21,7 @@ private slots:
     void retiraMascara();
     void acentos_data();
     void acentos();
+    void acentosDeTodasAsLetras();
     void apara();
     void textoParaValor_data();
     void textoParaValor();
@@ -147,8 +148,17 @@ void TstFuncoes::acentos_data()
     QTest::addColumn<QString>("maiuscula");
     QTest::newRow("jose") << u"JOSÉ D'ÁVILA"_s << u"JOSE D AVILA"_s << u"JOSE D'AVILA"_s;
     QTest::newRow("acao") << u"Ação São João"_s << u"Acao Sao Joao"_s << u"ACAo SAo JoAo"_s;
-    QTest::newRow("i agudo e sinais") << u"Íris!&ª§"_s << u" ris  a "_s << u"Iris!&ª§"_s;
-    QTest::newRow("mantidos") << u"äëïñöüÑ"_s << u"     u "_s << u"äëïñöüN"_s;
+    QTest::newRow("indigena") << u"Indígena"_s << u"Indigena"_s << u"IndIgena"_s;
+    QTest::newRow("patricia") << u"PATRÍCIA"_s << u"PATRICIA"_s << u"PATRICIA"_s;
+    QTest::newRow("i agudo e sinais") << u"Íris!&ª§"_s << u"Iris  a "_s << u"Iris!&ª§"_s;
+    QTest::newRow("trema e til") << u"äëïñöüÑÿ"_s << u"aeinouNy"_s << u"AEINOUNY"_s;
+    QTest::newRow("grave e circunflexo") << u"èìòùÈÌÒÙîûÎÛ"_s << u"eiouEIOUiuIU"_s << u"EIOUEIOUIUIU"_s;
+    QTest::newRow("y agudo e anel") << u"ÝýÅåØø"_s << u"YyAaOo"_s << u"YYAAOO"_s;
+    QTest::newRow("caron") << u"ŠšŽžŸ"_s << u"SsZzY"_s << u"SSZZY"_s;
+    // One character for one: the production file's fixed widths stay.
+    QTest::newRow("ligaduras") << u"ÆæŒœß"_s << u"AaOos"_s << u"AAOOS"_s;
+    QTest::newRow("nao letras") << u"a°b´c¨d·e×f÷"_s << u"a b c d e f "_s << u"a°b´c¨d·e×f÷"_s;
+    QTest::newRow("limites 40 e 125") << u"'()}~"_s << u" ()} "_s << u"'()}~"_s;
 }
 
 void TstFuncoes::acentos()
@@ -158,6 +168,27 @@ void TstFuncoes::acentos()
     QFETCH(QString, maiuscula);
     QCOMPARE(RetiraAcentos(texto), semAcento);
     QCOMPARE(MaiusculaSemAcento(texto), maiuscula);
+}
+
+void TstFuncoes::acentosDeTodasAsLetras()
+{
+    // Every letter that Windows-1252 holds beyond ASCII becomes a plain
+    // letter of the same case, never a blank; the capitals routine gives a
+    // capital. The ordinals keep their own rule; the micro sign and the
+    // spacing circumflex (a modifier) are no accented letters.
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const QString c = Win1252::decodifica(QByteArray(1, char(b)));
+        const QChar letra = c.at(0);
+        if (!letra.isLetter() || letra.category() == QChar::Letter_Modifier || letra == u'ª' ||
+            letra == u'º' || letra == u'µ')
+            continue;
+        const QString simples = RetiraAcentos(c);
+        QVERIFY2(simples.size() == 1 && simples.at(0).unicode() < 128 && simples.at(0).isLetter(), qPrintable(c));
+        QVERIFY2(simples.at(0).isUpper() == letra.isUpper(), qPrintable(c));
+        const QString maiuscula = MaiusculaSemAcento(c);
+        QVERIFY2(maiuscula.size() == 1 && maiuscula.at(0) >= u'A' && maiuscula.at(0) <= u'Z', qPrintable(c));
+        QCOMPARE(maiuscula, simples.toUpper());
+    }
 }
 
 void TstFuncoes::apara()
