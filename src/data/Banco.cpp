@@ -1,5 +1,7 @@
 #include "data/Banco.h"
 
+#include "data/MotorFirebird.h"
+
 #include <QSqlError>
 #include <QSqlField>
 
@@ -43,6 +45,7 @@ Banco::~Banco()
 bool Banco::abre(const QString &servidor, const QString &arquivo, QString *erro)
 {
     fecha();
+    PreparaMotorFirebird();
     m_servidor = servidor;
     m_arquivo = arquivo;
     {
@@ -178,12 +181,18 @@ void Consulta::executa(const QString &sql, const QVariantMap &parametros)
 
 bool Consulta::proximo()
 {
-    return m_query.next();
+    if (m_query.next())
+        return true;
+    // A row that cannot be fetched (a lock, a record left in limbo, a lost
+    // connection) is an error, never the end of the rows.
+    if (m_query.lastError().isValid())
+        throw ErroBanco(TextoErroBanco(m_query.lastError()));
+    return false;
 }
 
 bool Consulta::temLinha()
 {
-    return m_query.next();
+    return proximo();
 }
 
 QVariant Consulta::valor(int coluna) const

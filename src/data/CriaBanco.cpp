@@ -1,5 +1,6 @@
 #include "data/CriaBanco.h"
 
+#include "data/MotorFirebird.h"
 #include "data/StatusFirebird.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@ bool CriaBancoVazio(const QString &arquivo, const QStringList &definicao, QStrin
             *erro = u"O ARQUIVO JÁ EXISTE: "_s + arquivo;
         return false;
     }
+    PreparaMotorFirebird();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;

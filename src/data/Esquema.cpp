@@ -5,6 +5,12 @@ using namespace Qt::StringLiterals;
 // Descriptive text: searched with CONTAINING, ignoring case and accents.
 #define DESCR " COLLATE WIN_PTBR"
 
+QString IndiceControleUnico()
+{
+    // Every row has the same key: a second row is a duplicate.
+    return u"CREATE UNIQUE INDEX UQ_TB_CONTROLE ON TB_CONTROLE COMPUTED BY (1)"_s;
+}
+
 QStringList EsquemaProducao()
 {
     return {
@@ -13,6 +19,7 @@ QStringList EsquemaProducao()
             CTR_IND_2 CHAR(4) NOT NULL,
             CTR_IND_3 CHAR(7) NOT NULL,
             CTR_IND_4 CHAR(6) NOT NULL))"_s,
+        IndiceControleUnico(),
 
         uR"(CREATE TABLE TB_GESTOR (
             SQ_GESTOR INTEGER NOT NULL,
@@ -174,6 +181,7 @@ QStringList EsquemaReferencia()
 {
     QStringList s = {
         uR"(CREATE TABLE TB_CONTROLE (BDQEP CHAR(7) NOT NULL))"_s,
+        IndiceControleUnico(),
 
         uR"(CREATE TABLE TB_PROCEDIMENTO (
             DT_CMPT CHAR(6) NOT NULL,

@@ -11,6 +11,8 @@
 // codes keep exact comparison.
 QStringList EsquemaProducao();
 QStringList EsquemaReferencia();
+// The index that keeps a control table (of either database) to one row.
+QString IndiceControleUnico();
 
 // The texts of the consistency findings (code, text), delivered filled in
 // the reference database.

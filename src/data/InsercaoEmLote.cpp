@@ -126,6 +126,8 @@ const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_t
 
 // ---------------------------------------------------------------------------
 
+void (*TransacaoLote::AposPreparar)() = nullptr;
+
 TransacaoLote::TransacaoLote(const QList<Banco *> &bancos) : m_bancos(bancos)
 {
     std::vector<isc_db_handle> handles;
@@ -175,6 +177,18 @@ void TransacaoLote::confirma()
     if (!m_tr)
         throw ErroBanco(u"TRANSAÇÃO ENCERRADA"_s);
     ISC_STATUS_ARRAY status{};
+    // Across several databases the client commits in two phases; the first
+    // is asked for here so that the moment between them can be reached.
+    if (m_bancos.size() > 1) {
+        isc_prepare_transaction(status, &m_tr);
+        if (FalhouFirebird(status)) {
+            const QString texto = TextoStatusFirebird(status);
+            desfaz();
+            throw ErroBanco(texto);
+        }
+        if (AposPreparar)
+            AposPreparar();
+    }
     isc_commit_transaction(status, &m_tr);
     if (FalhouFirebird(status)) {
         const QString texto = TextoStatusFirebird(status);

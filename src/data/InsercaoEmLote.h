@@ -38,6 +38,11 @@ public:
     const QList<Banco *> &bancos() const { return m_bancos; }
     unsigned int *handle(); // the client's transaction handle
 
+    // Called between the two phases of a commit across several databases,
+    // when every part is prepared and none committed yet: tests end the
+    // process there to see the start-up settle what was left in limbo.
+    static void (*AposPreparar)();
+
 private:
     QList<Banco *> m_bancos;
     unsigned int m_tr = 0;

@@ -2,15 +2,19 @@
 
 #include "data/CriaBanco.h"
 #include "data/Esquema.h"
+#include "data/MotorFirebird.h"
+#include "data/ServicosFirebird.h"
 #include "util/Mensagens.h"
 #include "util/Relogio.h"
 #include "util/UFuncoes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -63,8 +67,11 @@ void TDMJUVO::LeConfiguracao()
     QDir().mkpath(PastaSistema);
     ArquivoIni ini(ArquivoConfiguracao());
     ArquivoConfiguracaoNovo = !ini.existe();
-    if (!ArquivoConfiguracaoNovo)
+    QByteArray lido;
+    if (!ArquivoConfiguracaoNovo) {
         ini.carrega(); // an unreadable file leaves every key at its default
+        lido = ini.conteudo();
+    }
 
     CaminhoBanco = ini.le(u"DB"_s, u"BANCO"_s, PastaSistema + u"/BANCO/BDJUVO.FDB"_s).trimmed();
     CaminhoBackup = ini.le(u"DB"_s, u"BACKUP"_s, PastaSistema + u"/BACKUP"_s).trimmed();
@@ -75,13 +82,33 @@ void TDMJUVO::LeConfiguracao()
     if (SistemaLocal != 1)
         SistemaLocal = 0;
 
+    // A new installation's file is written once its databases exist (or the
+    // configuration window confirms them), so that an installation that
+    // failed half-way starts again as a new one. An existing file is
+    // written back only when a key was missing or untrimmed.
+    if (ArquivoConfiguracaoNovo)
+        return;
+    escreveChaves(ini);
+    if (ini.conteudo() != lido && !ini.grava())
+        AvisaFalhaConfiguracao(ini.erro());
+}
+
+void TDMJUVO::escreveChaves(ArquivoIni &ini) const
+{
     ini.escreve(u"DB"_s, u"BANCO"_s, CaminhoBanco);
     ini.escreve(u"DB"_s, u"BACKUP"_s, CaminhoBackup);
     ini.escreve(u"DB"_s, u"IP"_s, Servidor);
     ini.escreve(u"QEP"_s, u"KIT"_s, CaminhoKit);
     ini.escreve(u"QEP"_s, u"IMP"_s, CaminhoImportacao);
     ini.escreve(u"CONFIGURACAO"_s, u"SISTEMALOCAL"_s, QString::number(SistemaLocal));
-    ini.grava();
+}
+
+void TDMJUVO::AvisaFalhaConfiguracao(const QString &causa)
+{
+    ErroConfiguracao = causa;
+    MostraMensagem(u"ERRO"_s,
+                   Linhas({u"NÃO FOI POSSÍVEL GRAVAR O ARQUIVO DE CONFIGURAÇÃO!"_s, ArquivoConfiguracao(), causa}),
+                   Icone::Erro);
 }
 
 bool TDMJUVO::GravaChave(const QString &secao, const QString &chave, const QString &valor)
@@ -89,21 +116,31 @@ bool TDMJUVO::GravaChave(const QString &secao, const QString &chave, const QStri
     ArquivoIni ini(ArquivoConfiguracao());
     ini.carrega();
     ini.escreve(secao, chave, valor);
-    return ini.grava();
+    if (ini.grava())
+        return true;
+    ErroConfiguracao = ini.erro();
+    return false;
 }
 
 bool TDMJUVO::GravaConfiguracao(const QString &banco, const QString &servidor, int sistemaLocal)
 {
     ArquivoIni ini(ArquivoConfiguracao());
     ini.carrega();
-    ini.escreve(u"DB"_s, u"BANCO"_s, banco.trimmed());
-    ini.escreve(u"DB"_s, u"IP"_s, servidor.trimmed());
-    ini.escreve(u"CONFIGURACAO"_s, u"SISTEMALOCAL"_s, QString::number(sistemaLocal));
-    if (!ini.grava())
-        return false;
+    // A file written for the first time receives every key.
+    const QString bancoAnterior = CaminhoBanco, servidorAnterior = Servidor;
+    const int localAnterior = SistemaLocal;
     CaminhoBanco = banco.trimmed();
     Servidor = servidor.trimmed();
     SistemaLocal = sistemaLocal;
+    escreveChaves(ini);
+    if (!ini.grava()) {
+        ErroConfiguracao = ini.erro();
+        CaminhoBanco = bancoAnterior;
+        Servidor = servidorAnterior;
+        SistemaLocal = localAnterior;
+        return false;
+    }
+    ArquivoConfiguracaoNovo = false;
     return true;
 }
 
@@ -118,50 +155,127 @@ QString TDMJUVO::PastaDoBanco(const QString &caminhoBanco)
     return barra == 0 ? c.left(1) : c.left(barra);
 }
 
-bool TDMJUVO::ConectaBancos(const QString &caminhoBanco, QString *erro)
+QString TDMJUVO::ArquivoProducao(const QString &caminhoBanco)
 {
     const QString pasta = PastaDoBanco(caminhoBanco);
     const QString separador = pasta.contains(u'\\') && !pasta.contains(u'/') ? u"\\"_s : u"/"_s;
-    const QString producao = pasta + separador + kArquivoProducao;
-    const QString referencia = pasta + separador + kArquivoReferencia;
+    return pasta.isEmpty() ? QString() : pasta + separador + kArquivoProducao;
+}
+
+QString TDMJUVO::ArquivoReferencia(const QString &caminhoBanco)
+{
+    const QString pasta = PastaDoBanco(caminhoBanco);
+    const QString separador = pasta.contains(u'\\') && !pasta.contains(u'/') ? u"\\"_s : u"/"_s;
+    return pasta.isEmpty() ? QString() : pasta + separador + kArquivoReferencia;
+}
+
+bool TDMJUVO::BancosAusentes(const QString &caminhoBanco)
+{
+    return !QFileInfo::exists(ArquivoProducao(caminhoBanco)) && !QFileInfo::exists(ArquivoReferencia(caminhoBanco));
+}
+
+bool TDMJUVO::CriaBancosVazios(const QString &caminhoBanco, QString *erro)
+{
+    const QString producao = ArquivoProducao(caminhoBanco);
+    const QString referencia = ArquivoReferencia(caminhoBanco);
+    QString falha;
+    if (producao.isEmpty() || !QFileInfo(PastaDoBanco(caminhoBanco)).isAbsolute())
+        falha = u"CAMINHO DO BANCO DE DADOS INVÁLIDO: "_s + caminhoBanco;
+    else if (!BancosAusentes(caminhoBanco))
+        falha = u"JÁ EXISTE UM BANCO DE DADOS EM "_s + PastaDoBanco(caminhoBanco);
+    else if (!QDir().mkpath(PastaDoBanco(caminhoBanco)))
+        falha = u"NÃO FOI POSSÍVEL CRIAR A PASTA "_s + PastaDoBanco(caminhoBanco);
+    if (!falha.isEmpty()) {
+        if (erro)
+            *erro = falha;
+        return false;
+    }
+
+    // Both files are made whole under names of their own and only then take
+    // their real names: a creation that fails (a full disk) leaves nothing
+    // that a later start would take for a database.
+    const QString marca = u"."_s + QString::number(QCoreApplication::applicationPid()) + u".novo"_s;
+    const QString refNova = referencia + marca;
+    const QString prodNova = producao + marca;
+    auto desfaz = [&] {
+        QFile::remove(refNova);
+        QFile::remove(prodNova);
+    };
+    bool ok = CriaBancoVazio(refNova, EsquemaReferencia(), &falha) &&
+              CriaBancoVazio(prodNova, EsquemaProducao(), &falha);
+    if (ok) {
+        Banco ref(BDJUVOTAB.nomeConexao() + u"_CRIACAO"_s);
+        try {
+            if (!ref.abre(QString(), refNova, &falha))
+                throw ErroBanco(falha);
+            ref.iniciaTransacao();
+            for (const auto &m : MensagensConsistencia())
+                ref.executa(u"INSERT INTO TB_MENSAGEM (CO_MENSAGEM, DS_MENSAGEM) VALUES (:P0, :P1)"_s,
+                            {{u"P0"_s, m.first}, {u"P1"_s, m.second}});
+            ref.confirma();
+            ref.fecha();
+        } catch (const ErroBanco &e) {
+            ref.fecha();
+            falha = e.texto();
+            ok = false;
+        }
+    }
+    if (ok && !QFile::rename(refNova, referencia)) {
+        falha = u"NÃO FOI POSSÍVEL DAR O NOME "_s + referencia;
+        ok = false;
+    }
+    if (ok && !QFile::rename(prodNova, producao)) {
+        falha = u"NÃO FOI POSSÍVEL DAR O NOME "_s + producao;
+        QFile::remove(referencia);
+        ok = false;
+    }
+    if (!ok) {
+        desfaz();
+        if (erro)
+            *erro = falha;
+    }
+    return ok;
+}
+
+bool TDMJUVO::ConectaBancos(const QString &caminhoBanco, QString *erro)
+{
+    const QString producao = ArquivoProducao(caminhoBanco);
+    const QString referencia = ArquivoReferencia(caminhoBanco);
     // A local installation opens the files through the embedded engine.
     const QString servidor = SistemaLocal == 1 ? Servidor : QString();
     QString falha;
 
-    if (pasta.isEmpty()) {
+    if (producao.isEmpty()) {
         falha = u"CAMINHO DO BANCO DE DADOS NÃO INDICADO"_s;
-    } else if (SistemaLocal != 1 && !QFileInfo::exists(producao) && !QFileInfo::exists(referencia)) {
-        // A new local installation receives its two empty databases.
-        QDir().mkpath(pasta);
-        if (!CriaBancoVazio(referencia, EsquemaReferencia(), &falha)) {
-            // nothing else to undo
-        } else if (!CriaBancoVazio(producao, EsquemaProducao(), &falha)) {
-            QFile::remove(referencia);
-        } else {
-            Banco ref(BDJUVOTAB.nomeConexao() + u"_CRIACAO"_s);
-            try {
-                if (!ref.abre(QString(), referencia, &falha))
-                    throw ErroBanco(falha);
-                ref.iniciaTransacao();
-                for (const auto &m : MensagensConsistencia())
-                    ref.executa(u"INSERT INTO TB_MENSAGEM (CO_MENSAGEM, DS_MENSAGEM) VALUES (:P0, :P1)"_s,
-                                {{u"P0"_s, m.first}, {u"P1"_s, m.second}});
-                ref.confirma();
-                ref.fecha();
-            } catch (const ErroBanco &e) {
-                ref.fecha();
-                falha = e.texto();
-                QFile::remove(producao);
-                QFile::remove(referencia);
-            }
+    } else if (SistemaLocal != 1 && !QFileInfo::exists(producao)) {
+        falha = u"BANCO DE DADOS NÃO ENCONTRADO: "_s + producao;
+    } else if (SistemaLocal != 1 && !QFileInfo::exists(referencia)) {
+        falha = u"BANCO DE DADOS NÃO ENCONTRADO: "_s + referencia;
+    } else {
+        // A commit across both databases cut between its two phases left
+        // transactions in limbo: they are settled before anything is read.
+        try {
+            AcertaTransacoesEmLimbo(servidor, {referencia, producao});
+        } catch (const ErroBanco &) {
+            // Reported, if it matters, by the connection or the first read.
         }
     }
 
-    bool ok = falha.isEmpty() && BDJUVOTAB.abre(servidor, referencia, &falha) &&
-              BDJUVO.abre(servidor, producao, &falha);
+    bool ok = falha.isEmpty();
+    // Right after a restart the previous instance may still be letting go
+    // of the files: a few short waits before giving up.
+    for (int tentativa = 0; ok; ++tentativa) {
+        ok = BDJUVOTAB.abre(servidor, referencia, &falha) && BDJUVO.abre(servidor, producao, &falha);
+        if (ok || tentativa >= 10 || !falha.contains(u"lock"_s, Qt::CaseInsensitive))
+            break;
+        BDJUVOTAB.fecha();
+        ok = true;
+        QThread::msleep(300);
+    }
     if (ok) {
         MomentoSessao = Agora();
         DataSessao = MomentoSessao.date();
+        InstalaEncerramentoPorSinal();
     }
     if (!ok) {
         UltimoErroConexao = falha;
@@ -171,8 +285,41 @@ bool TDMJUVO::ConectaBancos(const QString &caminhoBanco, QString *erro)
     return ok;
 }
 
+namespace {
+
+// A control table holds one row; databases made before that was enforced
+// may hold copies (a start that could not read its row inserted another):
+// the oldest row is kept, and the unique index forbids any second row.
+void GaranteControleUnico(Banco &banco)
+{
+    Consulta existe(banco, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'UQ_TB_CONTROLE'"_s);
+    existe.executa();
+    if (existe.temLinha())
+        return;
+    try {
+        banco.iniciaTransacao();
+        banco.executa(u"DELETE FROM TB_CONTROLE WHERE RDB$DB_KEY <> "
+                      u"(SELECT FIRST 1 RDB$DB_KEY FROM TB_CONTROLE ORDER BY RDB$DB_KEY)"_s);
+        banco.executa(IndiceControleUnico());
+        banco.confirma();
+    } catch (const ErroBanco &) {
+        banco.desfaz();
+        // Another process may have created it meanwhile.
+        Consulta de_novo(banco, u"SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'UQ_TB_CONTROLE'"_s);
+        de_novo.executa();
+        if (!de_novo.temLinha())
+            throw;
+    }
+}
+
+} // namespace
+
 void TDMJUVO::LeControles()
 {
+    // A row that cannot be read is an error, never a missing row: inserting
+    // another would hide the real one.
+    GaranteControleUnico(BDJUVOTAB);
+    GaranteControleUnico(BDJUVO);
     // Reference control row: the kit version the reference tables hold.
     {
         Consulta c(BDJUVOTAB, u"SELECT * FROM TB_CONTROLE"_s);
@@ -271,6 +418,23 @@ bool TDMJUVO::Inicia(const std::function<bool()> &mostraConfiguracao)
         return false;
 
     QString erro;
+    if (ArquivoConfiguracaoNovo) {
+        // A new local installation receives its two empty databases, and
+        // only then its configuration file. Empty databases are never made
+        // in place of configured ones that cannot be found.
+        if (SistemaLocal != 1 && BancosAusentes(CaminhoBanco) && !CriaBancosVazios(CaminhoBanco, &erro)) {
+            UltimoErroConexao = erro;
+            MostraMensagem(u"ERRO"_s, Linhas({u"NÃO FOI POSSÍVEL CRIAR O BANCO DE DADOS!"_s, erro}), Icone::Erro);
+            return false;
+        }
+        ArquivoIni ini(ArquivoConfiguracao());
+        escreveChaves(ini);
+        if (ini.grava())
+            ArquivoConfiguracaoNovo = false;
+        else
+            AvisaFalhaConfiguracao(ini.erro());
+    }
+
     if (!ConectaBancos(CaminhoBanco, &erro)) {
         MostraMensagem(u"AVISO"_s, Linhas({u"NÃO FOI POSSÍVEL A CONEXÃO COM O BANCO DE DADOS."_s,
                                            u"FAVOR INDIQUE O CAMINHO DO BANCO DE DADOS NA TELA DE CONFIGURAÇÃO!"_s}));
@@ -279,7 +443,16 @@ bool TDMJUVO::Inicia(const std::function<bool()> &mostraConfiguracao)
         if (!ConectaBancos(CaminhoBanco, &erro))
             return false;
     }
-    LeControles();
+    try {
+        LeControles();
+    } catch (const ErroBanco &e) {
+        UltimoErroConexao = e.texto();
+        MostraMensagem(u"ERRO"_s,
+                       Linhas({u"NÃO FOI POSSÍVEL LER O CONTROLE DO BANCO DE DADOS!"_s, e.texto()}), Icone::Erro);
+        BDJUVO.fecha();
+        BDJUVOTAB.fecha();
+        return false;
+    }
     CriaUsuarioPadrao();
     return true;
 }

@@ -51,6 +51,7 @@ public:
 
     bool ArquivoConfiguracaoNovo = false;
     QString UltimoErroConexao; // the server's words for the last failed connection
+    QString ErroConfiguracao;  // why the configuration file could not be written
 
     Banco BDJUVO;    // production
     Banco BDJUVOTAB; // reference
@@ -68,7 +69,16 @@ public:
     bool GravaConfiguracao(const QString &banco, const QString &servidor, int sistemaLocal);
     bool GravaChave(const QString &secao, const QString &chave, const QString &valor);
 
+    // Opens both databases of the folder of caminhoBanco; never creates them.
     bool ConectaBancos(const QString &caminhoBanco, QString *erro = nullptr);
+    // The two files of the folder of a configured database path.
+    static QString ArquivoProducao(const QString &caminhoBanco);
+    static QString ArquivoReferencia(const QString &caminhoBanco);
+    // True when the folder holds neither database.
+    static bool BancosAusentes(const QString &caminhoBanco);
+    // Creates the two empty databases of a new local installation in the
+    // folder of caminhoBanco, whole or not at all.
+    bool CriaBancosVazios(const QString &caminhoBanco, QString *erro = nullptr);
     void LeControles();
     void CriaUsuarioPadrao();
     // Reads the managing body into the session values; false when there is none.
@@ -88,6 +98,8 @@ public:
     static QString PastaPadrao();
 
 private:
+    void escreveChaves(ArquivoIni &ini) const;
+    void AvisaFalhaConfiguracao(const QString &causa);
     QSqlQueryModel *m_lista = nullptr;
     Banco *m_bancoLista = nullptr;
 };

@@ -24,14 +24,16 @@ bool anoValido(const QString &ano)
     return re.match(ano).hasMatch();
 }
 
-// Runs a lookup on the reference database. A code longer than its column
-// cannot be in the table: the server says so with a truncation error, which
-// for a lookup means "not found" (false); other errors go on to the caller.
-bool executaBusca(Consulta &c, const QString &sql, const QVariantMap &parametros)
+// Runs a lookup on the reference database and moves to its first row;
+// false when there is none. A code longer than its column cannot be in the
+// table: the server says so with a truncation error when the first row is
+// fetched, which for a lookup means "not found"; other errors go on to the
+// caller.
+bool primeiraLinha(Consulta &c, const QString &sql, const QVariantMap &parametros)
 {
     try {
         c.executa(sql, parametros);
-        return true;
+        return c.temLinha();
     } catch (const ErroBanco &e) {
         if (e.texto().contains(u"string right truncation"_s))
             return false;
@@ -42,7 +44,7 @@ bool executaBusca(Consulta &c, const QString &sql, const QVariantMap &parametros
 bool existe(const QString &sql, const QVariantMap &parametros)
 {
     Consulta c(DMJUVO->BDJUVOTAB);
-    return executaBusca(c, sql, parametros) && c.temLinha();
+    return primeiraLinha(c, sql, parametros);
 }
 
 bool existe(const QString &sql, const QString &codigo)
@@ -180,16 +182,16 @@ bool ExisteDestinoPSI(const QString &codigo)
 bool CBOCompativelProcedimento(const QString &procedimento, const QString &cbo, const QString &competencia)
 {
     Consulta c(DMJUVO->BDJUVOTAB);
-    if (!executaBusca(c, u"SELECT CO_CBO FROM RL_PROCEDIMENTO_CBO WHERE CO_PROCEDIMENTO =:P0 AND DT_CMPT =:P1"_s,
-                      {{u"P0"_s, procedimento}, {u"P1"_s, competencia}}))
-        return true; // no such procedure, so no occupation restriction
-    bool algum = false;
-    while (c.proximo()) {
-        algum = true;
+    // No occupation listed for the procedure (or no such procedure): no
+    // restriction.
+    if (!primeiraLinha(c, u"SELECT CO_CBO FROM RL_PROCEDIMENTO_CBO WHERE CO_PROCEDIMENTO =:P0 AND DT_CMPT =:P1"_s,
+                       {{u"P0"_s, procedimento}, {u"P1"_s, competencia}}))
+        return true;
+    do {
         if (c.texto(u"CO_CBO"_s) == cbo)
             return true;
-    }
-    return !algum;
+    } while (c.proximo());
+    return false;
 }
 
 bool ProcedimentoDoInstrumento(const QString &procedimento, const QString &competencia)
@@ -210,12 +212,11 @@ ResultadoProcedimento ProcedimentoValido(const QString &procedimento, const QStr
     const QString codigo = procedimento.trimmed();
     if (!codigo.isEmpty()) {
         Consulta c(DMJUVO->BDJUVOTAB);
-        if (executaBusca(c,
+        if (primeiraLinha(c,
                          u"SELECT FIRST 1 ST_EXIGE_AUTORIZACAO FROM TB_PROCEDIMENTO "
                          u"WHERE DT_CMPT = :CMPT AND CO_PROCEDIMENTO STARTING WITH :PROC "
                          u"ORDER BY CO_PROCEDIMENTO"_s,
-                         {{u"CMPT"_s, competencia}, {u"PROC"_s, codigo.toUpper()}}) &&
-            c.temLinha()) {
+                          {{u"CMPT"_s, competencia}, {u"PROC"_s, codigo.toUpper()}})) {
             r.valido = true;
             r.exigeAutorizacao = CompletaDireita(c.texto(u"ST_EXIGE_AUTORIZACAO"_s), 1, u"N"_s) == u"S"_s;
         }

@@ -1,5 +1,7 @@
 list(APPEND JUVO_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Banco.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MotorFirebird.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServicosFirebird.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CriaBanco.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Esquema.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModeloConsulta.cpp

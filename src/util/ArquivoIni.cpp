@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 ArquivoIni::ArquivoIni(const QString &caminho) : m_caminho(caminho) {}
@@ -58,7 +62,7 @@ bool ArquivoIni::carrega()
     return true;
 }
 
-bool ArquivoIni::grava() const
+QByteArray ArquivoIni::conteudo() const
 {
     QString texto;
     for (const Secao &s : m_secoes) {
@@ -67,11 +71,32 @@ bool ArquivoIni::grava() const
             texto += par.first + u'=' + par.second + u"\r\n"_s;
         texto += u"\r\n"_s;
     }
+    return Win1252::codifica(texto);
+}
+
+bool ArquivoIni::grava() const
+{
+    m_erro.clear();
+    const QByteArray dados = conteudo();
     QSaveFile f(m_caminho);
-    if (!f.open(QIODevice::WriteOnly))
+    auto falha = [&](const QString &causa) {
+        m_erro = causa;
+        f.cancelWriting();
         return false;
-    f.write(Win1252::codifica(texto));
-    return f.commit();
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return falha(f.errorString());
+    // QSaveFile alone would rename a file whose buffered bytes never reached
+    // the disk: every step is checked before the old file is replaced.
+    if (f.write(dados) != dados.size() || !f.flush())
+        return falha(f.errorString());
+    if (::fsync(f.handle()) != 0)
+        return falha(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!f.commit()) {
+        m_erro = f.errorString();
+        return false;
+    }
+    return true;
 }
 
 const ArquivoIni::Secao *ArquivoIni::secao(const QString &nome) const

@@ -15,7 +15,14 @@ public:
 
     bool existe() const;
     bool carrega(); // false when the file cannot be read (keys stay empty)
-    bool grava() const; // atomic replace; false on failure
+    // Replaces the file whole: the new text is written beside it, flushed
+    // and synced to the disk before it takes the old one's place. False on
+    // any failure (a full disk, no permission), the old file then left as
+    // it was and the cause in erro().
+    bool grava() const;
+    QString erro() const { return m_erro; }
+    // The text grava() would write.
+    QByteArray conteudo() const;
 
     QString le(const QString &secao, const QString &chave, const QString &padrao = QString()) const;
     int leInteiro(const QString &secao, const QString &chave, int padrao) const;
@@ -32,4 +39,5 @@ private:
     const Secao *secao(const QString &nome) const;
     QString m_caminho;
     QList<Secao> m_secoes;
+    mutable QString m_erro;
 };
