@@ -119,8 +119,35 @@ void TFrmConfiguracao::confirma()
     if (!PerguntaSimNao(u"AVISO"_s, Linhas({u"O SISTEMA SERÁ FECHADO APÓS A APLICAÇÃO DAS CONFIGURAÇÕES!"_s,
                                            u"CONFIRMA A CONFIGURAÇÃO?"_s})))
         return;
-    if (DMJUVO)
-        DMJUVO->GravaConfiguracao(EdtCaminho->text(), EdtServidor->text(), RbRede->isChecked() ? 1 : 0);
+    if (DMJUVO && !aplica())
+        return;
     accept();
     ReiniciaPrograma();
+}
+
+bool TFrmConfiguracao::aplica()
+{
+    const QString caminho = EdtCaminho->text().trimmed();
+    // A local installation whose folder holds no database: empty ones are
+    // made only for a new installation or when the user says so, never in
+    // place of a database that is merely out of reach.
+    if (RbLocal->isChecked() && TDMJUVO::BancosAusentes(caminho)) {
+        if (!DMJUVO->ArquivoConfiguracaoNovo &&
+            !PerguntaSimNao(u"AVISO"_s,
+                            Linhas({u"NÃO EXISTE BANCO DE DADOS NA PASTA "_s + TDMJUVO::PastaDoBanco(caminho) + u'.',
+                                    u"SERÃO CRIADOS BANCOS DE DADOS NOVOS, VAZIOS."_s, u"DESEJA CONTINUAR?"_s}),
+                            Resposta::Nao))
+            return false;
+        QString erro;
+        if (!DMJUVO->CriaBancosVazios(caminho, &erro)) {
+            Erro(Linhas({u"NÃO FOI POSSÍVEL CRIAR O BANCO DE DADOS!"_s, erro}));
+            return false;
+        }
+    }
+    if (!DMJUVO->GravaConfiguracao(caminho, EdtServidor->text(), RbRede->isChecked() ? 1 : 0)) {
+        Erro(Linhas({u"NÃO FOI POSSÍVEL GRAVAR O ARQUIVO DE CONFIGURAÇÃO!"_s, DMJUVO->ArquivoConfiguracao(),
+                     DMJUVO->ErroConfiguracao}));
+        return false;
+    }
+    return true;
 }

@@ -28,4 +28,5 @@ private:
     void mudaTipo();
     void escolheArquivo();
     void confirma();
+    bool aplica();
 };

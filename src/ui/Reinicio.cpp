@@ -39,6 +39,11 @@ void EncerraPrograma()
 
 void ReiniciaPrograma()
 {
+    // The new instance opens the same files: this one lets go of them first.
+    if (DMJUVO) {
+        DMJUVO->BDJUVO.fecha();
+        DMJUVO->BDJUVOTAB.fecha();
+    }
     if (reinicio()) {
         reinicio()();
     } else {

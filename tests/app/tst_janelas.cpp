@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -71,12 +72,21 @@ private:
     void gravaVersao(const QByteArray &bytesOuTexto, bool bruto = false);
     InstalacaoTeste inst;
     int reinicios = 0;
+    bool fechadasNoReinicio = false;
 };
 
 void TstJanelas::initTestCase()
 {
     QVERIFY(inst.inicia());
-    DefineReinicio([this] { ++reinicios; });
+    DefineReinicio([this] {
+        ++reinicios;
+        fechadasNoReinicio = !inst.dm->BDJUVO.aberto() && !inst.dm->BDJUVOTAB.aberto();
+        // The other cases go on with the same installation, opened again.
+        const int local = inst.dm->SistemaLocal;
+        inst.dm->SistemaLocal = 0;
+        QVERIFY(inst.dm->ConectaBancos(inst.caminho(u"BANCO/BDJUVO.FDB"_s)));
+        inst.dm->SistemaLocal = local;
+    });
 }
 
 void TstJanelas::init()
@@ -531,6 +541,8 @@ void TstJanelas::configuracao()
         QTest::mouseClick(f.BtnSelecionar, Qt::LeftButton);
         QCOMPARE(reinicios, 1);
         QVERIFY(ProgramaEncerrando());
+        // The new instance opens the same files: these were let go first.
+        QVERIFY(fechadasNoReinicio);
     }
     ArquivoIni ini(arquivo);
     QVERIFY(ini.carrega());
@@ -548,6 +560,35 @@ void TstJanelas::configuracao()
     QVERIFY(ini.carrega());
     QCOMPARE(ini.le(u"CONFIGURACAO"_s, u"SISTEMALOCAL"_s), u"0"_s);
     inst.dm->SistemaLocal = 0;
+
+    // A local folder without databases: new empty ones only when the user
+    // says so; "Não" writes and creates nothing.
+    const QString vazia = inst.caminho(u"OUTRA/BDJUVO.FDB"_s);
+    const QByteArray comLocal = conteudo();
+    for (const Resposta resposta : {Resposta::Nao, Resposta::Sim}) {
+        TFrmConfiguracao f;
+        f.EdtCaminho->setText(vazia);
+        inst.mensagens.limpa();
+        inst.mensagens.respostas = {Resposta::Sim, resposta};
+        reinicios = 0;
+        QTest::mouseClick(f.BtnSelecionar, Qt::LeftButton);
+        QCOMPARE(inst.mensagens.textos().value(1),
+                 u"NÃO EXISTE BANCO DE DADOS NA PASTA "_s + inst.caminho(u"OUTRA"_s) +
+                     u".\nSERÃO CRIADOS BANCOS DE DADOS NOVOS, VAZIOS.\nDESEJA CONTINUAR?"_s);
+        QCOMPARE(inst.mensagens.mostradas.value(1).padrao, Resposta::Nao);
+        const bool sim = resposta == Resposta::Sim;
+        QCOMPARE(reinicios, sim ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(vazia), sim);
+        QCOMPARE(QFileInfo::exists(inst.caminho(u"OUTRA/BDJUVOTAB.FDB"_s)), sim);
+        if (!sim)
+            QCOMPARE(conteudo(), comLocal);
+    }
+    QVERIFY(ini.carrega());
+    QCOMPARE(ini.le(u"DB"_s, u"BANCO"_s), vazia);
+    // Back to the installation's own databases for the other cases.
+    ini.escreve(u"DB"_s, u"BANCO"_s, inst.caminho(u"BANCO/BDJUVO.FDB"_s));
+    QVERIFY(ini.grava());
+    inst.dm->CaminhoBanco = inst.caminho(u"BANCO/BDJUVO.FDB"_s);
 }
 
 void TstJanelas::convencoesDeEntrada()
