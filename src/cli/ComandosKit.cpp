@@ -79,7 +79,6 @@ int ComandoImportarKit(TDMJUVO &dm, const QStringList &argumentos)
     progresso.arquivo = [&](const AndamentoArquivoKit &a) { terminal.mostra(a); };
     progresso.processaEventos = [] { QCoreApplication::processEvents(); };
     const ResultadoKit r = kit.ImportaKit(QDir(argumentos[0]).absolutePath(), progresso);
-    // A kit whose version could not be recorded is loaded but not usable as
-    // the current competence: that is no success either.
-    return r.situacao == ResultadoKit::Concluida && !r.fechaJanela ? 0 : 1;
+    // Concluida only after the one commit of the tables and their version.
+    return r.situacao == ResultadoKit::Concluida ? 0 : 1;
 }

@@ -325,6 +325,62 @@ private:
     QString m_texto;
 };
 
+// A description of S_CDN as the import stores it.
+QString descricaoCDN(const QString &campo)
+{
+    return maiuscula(apara(RetiraAcentos(campo)));
+}
+
+// The kit version: seven characters, the first six the kit's competence,
+// which becomes the program's current competence.
+bool versaoValida(const QString &versao)
+{
+    return versao.size() == 7 && SoDigitos(QStringView(versao).left(6)) &&
+           CompetenciaValida(versao.left(6), u"AM"_s);
+}
+
+QString versaoInvalida(const QString &arquivo, const QString &versao)
+{
+    return Linhas({u"ARQUIVO "_s + QDir::toNativeSeparators(arquivo) + u" COM A VERSÃO DO KIT INVÁLIDA: \""_s +
+                       versao + u"\"!"_s,
+                   u"A VERSÃO TEM 7 CARACTERES, OS 6 PRIMEIROS A COMPETÊNCIA DO KIT (AAAAMM)."_s});
+}
+
+// The server's words for a failed statement, preceded, when another
+// workstation holds the rows (another kit import, a window with pending
+// changes), by the same in the system's words.
+QStringList causaDoBanco(const QString &texto)
+{
+    static const char16_t *const kConflitos[] = {
+        u"lock conflict",
+        u"update conflicts with concurrent update",
+        u"concurrent transaction number",
+        u"deadlock",
+        u"lock time-out",
+    };
+    for (const char16_t *c : kConflitos)
+        if (texto.contains(QStringView(c), Qt::CaseInsensitive))
+            return {u"O BANCO DE DADOS ESTÁ SENDO USADO POR OUTRO USUÁRIO!"_s,
+                    u"OUTRA ESTAÇÃO ESTÁ ALTERANDO AS TABELAS (OUTRA IMPORTAÇÃO DO KIT?)."_s, texto};
+    return {texto};
+}
+
+// The kit version could not be recorded in one of the databases.
+class FalhaVersao : public std::runtime_error
+{
+public:
+    FalhaVersao(const QString &banco, const QString &texto)
+        : std::runtime_error(texto.toStdString()), m_banco(banco), m_texto(texto)
+    {
+    }
+    QString banco() const { return m_banco; }
+    QString texto() const { return m_texto; }
+
+private:
+    QString m_banco;
+    QString m_texto;
+};
+
 // One run of the import.
 class Importacao
 {
@@ -336,6 +392,7 @@ public:
 private:
     bool verificaPresenca();
     void verificaArquivos();
+    void verificaVersao();
     void limpaTabelas();
     void carregaArquivos();
 
@@ -382,9 +439,9 @@ private:
     int m_gravadosArquivo = 0;
 
     std::optional<TransacaoLote> m_transacao;
-    // Session values recorded by the version rows, applied only after the
-    // commit.
-    std::optional<QString> m_versaoKit, m_competencia, m_versaoTabelas;
+    // The version written by the load, applied to the session only after
+    // the commit.
+    std::optional<QString> m_versao;
 };
 
 QString nomeArquivo(ArquivoId id)
@@ -426,8 +483,9 @@ void Importacao::abre(ArquivoId id, TArquivoDBF &dbf, std::array<int, 32> &numer
     }
 }
 
-// Every file is opened and its fields checked before anything is deleted:
-// a damaged kit is refused at once.
+// Every file is opened (its header checked) and its fields looked up, and
+// the kit version found and checked, before anything is deleted: a damaged
+// kit is refused at once.
 void Importacao::verificaArquivos()
 {
     for (int id = 0; id < QuantidadeArquivos; ++id) {
@@ -436,6 +494,30 @@ void Importacao::verificaArquivos()
         abre(ArquivoId(id), dbf, numeros);
         DBFFechar(dbf);
     }
+    verificaVersao();
+}
+
+// A kit without its version, or with one that is no competence, would load
+// tables that the program cannot date.
+void Importacao::verificaVersao()
+{
+    TArquivoDBF dbf;
+    std::array<int, 32> c{};
+    abre(S_CDN, dbf, c);
+    bool achou = false;
+    for (qint32 n = 1; n <= dbf.numeroRegistros; ++n) {
+        DBFLerRegistro(dbf, n);
+        if (DBFLerCampo(dbf, c[0]) != u"55"_s || apara(DBFLerCampo(dbf, c[1])) != u"VERSAO"_s)
+            continue;
+        const QString versao = descricaoCDN(DBFLerCampo(dbf, c[2]));
+        if (!versaoValida(versao))
+            throw FalhaKit(versaoInvalida(m_caminhos[S_CDN], versao));
+        achou = true;
+    }
+    DBFFechar(dbf);
+    if (!achou)
+        throw FalhaKit(u"ARQUIVO "_s + QDir::toNativeSeparators(m_caminhos[S_CDN]) +
+                       u" SEM A VERSÃO DO KIT (TABELA 55, ITEM VERSAO)!"_s);
 }
 
 template <typename F> void Importacao::percorre(ArquivoId id, std::optional<EtapaKit> barra, F &&linha)
@@ -525,42 +607,29 @@ void Importacao::carregaProcedimentos()
 
 void Importacao::gravaVersao(const QString &versao)
 {
+    // Checked before anything was deleted; a file changed since then stops
+    // the import here.
+    if (!versaoValida(versao))
+        throw FalhaKit(versaoInvalida(m_caminhos[S_CDN], versao));
     // The kit version is recorded in both databases so that the program can
-    // tell whether they were filled from the same kit.
-    bool ok = false;
-    try {
-        InsercaoEmLote q(*m_transacao, m_dm.BDJUVO, TDMKITQEP::QryKitQEP);
-        q.texto(q.parametro(u"P0"_s), Embaralha(versao));
-        q.texto(q.parametro(u"P1"_s), Embaralha(versao.left(6)));
-        ok = q.executa();
-    } catch (const ErroBanco &) {
-        ok = false;
-    }
-    if (ok) {
-        m_versaoKit = versao;
-        m_competencia = versao.left(6);
+    // tell whether they were filled from the same kit. It goes in the
+    // import's one transaction: if either cannot be written, nothing of the
+    // new kit stays.
+    auto grava = [&](Banco &banco, const QString &sql, const QStringList &valores) {
+        try {
+            InsercaoEmLote q(*m_transacao, banco, sql);
+            for (int i = 0; i < valores.size(); ++i)
+                q.texto(q.parametro(u"P"_s + QString::number(i)), valores[i]);
+            if (!q.executa())
+                throw FalhaVersao(banco.nomeConexao(), q.ultimoErro());
+        } catch (const ErroBanco &e) {
+            throw FalhaVersao(banco.nomeConexao(), e.texto());
+        }
         avanca(EtapaKit::ControleBDQEP);
-    } else {
-        m_resultado.fechaJanela = true;
-        m_versaoKit = u"XXXXXXX"_s;
-        m_competencia = u"000000"_s;
-    }
-
-    ok = false;
-    try {
-        InsercaoEmLote q(*m_transacao, m_dm.BDJUVOTAB, TDMKITQEP::QryKitQEPTab);
-        q.texto(q.parametro(u"P0"_s), Embaralha(versao));
-        ok = q.executa();
-    } catch (const ErroBanco &) {
-        ok = false;
-    }
-    if (ok) {
-        m_versaoTabelas = versao;
-        avanca(EtapaKit::ControleBDQEP);
-    } else {
-        m_resultado.fechaJanela = true;
-        m_versaoTabelas = u"XXXXXXX"_s;
-    }
+    };
+    grava(m_dm.BDJUVO, TDMKITQEP::QryKitQEP, {Embaralha(versao), Embaralha(versao.left(6))});
+    grava(m_dm.BDJUVOTAB, TDMKITQEP::QryKitQEPTab, {Embaralha(versao)});
+    m_versao = versao;
 }
 
 void Importacao::carregaCodigos()
@@ -712,6 +781,9 @@ void Importacao::carregaArquivos()
 {
     carregaProcedimentos();
     carregaCodigos();
+    if (!m_versao)
+        throw FalhaKit(u"ARQUIVO "_s + QDir::toNativeSeparators(m_caminhos[S_CDN]) +
+                       u" SEM A VERSÃO DO KIT (TABELA 55, ITEM VERSAO)!"_s);
     carregaCID();
     carregaRelacoes();
     carregaMunicipios();
@@ -739,7 +811,6 @@ ResultadoKit Importacao::executa(const QString &pasta)
         m_transacao.reset();
         m_resultado.situacao = ResultadoKit::Falhou;
         m_resultado.mensagem = texto;
-        m_resultado.fechaJanela = false;
         if (m_p.terminou)
             m_p.terminou(false);
         Erro(texto);
@@ -776,9 +847,10 @@ ResultadoKit Importacao::executa(const QString &pasta)
         m_dm.BDJUVOTAB.confirma();
         m_transacao.emplace(QList<Banco *>{&m_dm.BDJUVOTAB, &m_dm.BDJUVO});
         limpaTabelas();
-    } catch (const ErroBanco &) {
+    } catch (const ErroBanco &e) {
         retomaTransacoes();
-        return falha(u"ERRO AO IMPORTAR O KITQEP NA FASE 1!"_s);
+        return falha(Linhas(QStringList{u"ERRO AO IMPORTAR O KITQEP NA FASE 1!"_s} + causaDoBanco(e.texto()) +
+                            QStringList{mantido}));
     }
 
     try {
@@ -791,9 +863,14 @@ ResultadoKit Importacao::executa(const QString &pasta)
     } catch (const FalhaKit &e) {
         retomaTransacoes();
         return falha(Linhas({u"ERRO AO IMPORTAR O KITQEP!"_s, e.texto(), mantido}));
+    } catch (const FalhaVersao &e) {
+        retomaTransacoes();
+        return falha(Linhas(QStringList{u"ERRO AO IMPORTAR O KITQEP NA FASE 2!"_s} + causaDoBanco(e.texto()) +
+                            QStringList{u"NÃO FOI POSSÍVEL GRAVAR A VERSÃO DO KIT EM "_s + e.banco() + u'.', mantido}));
     } catch (const ErroBanco &e) {
         retomaTransacoes();
-        return falha(Linhas({u"ERRO AO IMPORTAR O KITQEP NA FASE 2!"_s, e.texto(), mantido}));
+        return falha(Linhas(QStringList{u"ERRO AO IMPORTAR O KITQEP NA FASE 2!"_s} + causaDoBanco(e.texto()) +
+                            QStringList{mantido}));
     } catch (const std::exception &e) {
         retomaTransacoes();
         return falha(Linhas({u"ERRO AO IMPORTAR O KITQEP!"_s, QString::fromLocal8Bit(e.what()), mantido}));
@@ -801,14 +878,11 @@ ResultadoKit Importacao::executa(const QString &pasta)
     retomaTransacoes();
     AtualizaEstatisticasIndices(m_dm.BDJUVOTAB);
 
-    if (m_versaoKit)
-        m_dm.VersaoKit = *m_versaoKit;
-    if (m_competencia) {
-        m_dm.CompetenciaAtual = *m_competencia;
-        m_dm.CompetenciaExibida = CompetenciaExibida(*m_competencia);
-    }
-    if (m_versaoTabelas)
-        m_dm.VersaoKitTabelas = *m_versaoTabelas;
+    // Committed with the tables: the session follows.
+    m_dm.VersaoKit = *m_versao;
+    m_dm.CompetenciaAtual = m_versao->left(6);
+    m_dm.CompetenciaExibida = CompetenciaExibida(m_dm.CompetenciaAtual);
+    m_dm.VersaoKitTabelas = *m_versao;
 
     m_resultado.situacao = ResultadoKit::Concluida;
     if (m_p.terminou)

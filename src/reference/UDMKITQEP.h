@@ -73,14 +73,11 @@ struct ProgressoKit {
 
 struct ResultadoKit {
     enum Situacao {
-        Concluida,      // the new kit is in both databases
+        Concluida,      // the new kit and its version are committed in both databases
         ArquivoAusente, // a kit file is missing: nothing was done
-        Falhou,         // a file or the database failed: nothing was changed
+        Falhou,         // a file, the kit version or the database failed: nothing was changed
     };
     Situacao situacao = Falhou;
-    // A kit-version update failed (the kit itself was loaded): the window
-    // closes itself so that the main window shows the mismatch.
-    bool fechaJanela = false;
     QString mensagem; // text of the error box, empty on success
 
     struct Arquivo {
@@ -93,8 +90,9 @@ struct ResultadoKit {
 
 // Data module of the table-kit import: the statements that empty and fill
 // the reference tables and record the kit version, and the import itself.
-// The reader's faults, missing fields and database errors all end in one
-// rollback: an import either replaces the whole kit or changes nothing.
+// The reader's faults, missing fields, a missing or malformed kit version
+// and database errors (the version's included) all end in one rollback: an
+// import either replaces the whole kit and its version or changes nothing.
 class TDMKITQEP : public QObject
 {
     Q_OBJECT

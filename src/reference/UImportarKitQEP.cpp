@@ -177,15 +177,14 @@ void TFrmImportarKitQEP::importa()
         LblStatus->setVisible(sucesso);
         habilita(true);
     };
+    // A failed import changed nothing: the window stays open for another try.
     TDMKITQEP kit(*DMJUVO);
-    const ResultadoKit r = kit.ImportaKit(pasta, p);
+    kit.ImportaKit(pasta, p);
     if (m_importando) { // ended before its start was announced
         m_importando = false;
         QApplication::restoreOverrideCursor();
         habilita(true);
     }
-    if (r.fechaJanela)
-        accept();
 }
 
 void TFrmImportarKitQEP::closeEvent(QCloseEvent *evento)

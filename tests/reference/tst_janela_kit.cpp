@@ -22,6 +22,7 @@ private slots:
     void initTestCase() { QVERIFY(inst.inicia()); }
     void importaPelaJanela();
     void pastaSemArquivos();
+    void kitRecusadoMantemAJanela();
 
 private:
     InstalacaoTeste inst;
@@ -71,6 +72,33 @@ void TstJanelaKit::pastaSemArquivos()
     QVERIFY(inst.mensagens.textos().first().endsWith(u"S_PA.DBF NÃO ENCONTRADO!"_s));
     QVERIFY(f.BtnImportar->isEnabled());
     QCOMPARE(inst.dm->VersaoKitTabelas, u"201503A"_s); // the kit already loaded stays
+}
+
+// A refused kit changes nothing: the window stays open with its buttons
+// enabled, no "finished" status, and the main window keeps its kit.
+void TstJanelaKit::kitRecusadoMantemAJanela()
+{
+    KitTeste kit = KitTeste::padrao();
+    for (QStringList &r : kit.registros[u"S_CDN.dbf"_s])
+        if (r[1] == u"VERSAO"_s)
+            r[2] = u"ABC"_s;
+    const QString pasta = inst.caminho(u"kit-recusado"_s);
+    kit.grava(pasta);
+    inst.mensagens.limpa();
+
+    TFrmImportarKitQEP f;
+    f.show();
+    f.SelecionaPasta(pasta);
+    QTest::mouseClick(f.BtnImportar, Qt::LeftButton);
+    QCOMPARE(inst.mensagens.mostradas.size(), 1);
+    QCOMPARE(inst.mensagens.mostradas[0].titulo, u"ERRO"_s);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.result(), 0);
+    QVERIFY(f.LblStatus->isHidden());
+    QVERIFY(f.BtnImportar->isEnabled() && f.BtnFechar->isEnabled());
+    QCOMPARE(f.Barras[0]->value(), 0); // nothing was deleted
+    QCOMPARE(inst.dm->VersaoKitTabelas, u"201503A"_s);
+    QCOMPARE(inst.dm->CompetenciaAtual, u"201503"_s);
 }
 
 QTEST_MAIN(TstJanelaKit)

@@ -5,6 +5,7 @@
 #include "util/UFuncoes.h"
 
 #include "EscritorDBF.h"
+#include "FifoVigiada.h"
 #include "KitTeste.h"
 
 #include <QProcess>
@@ -81,6 +82,69 @@ QStringList retrato(TDMJUVO &dm)
     return r;
 }
 
+// A trigger that makes a statement of the import fail, as a damaged or
+// locked-down database would; dropped when the value goes.
+class GatilhoQueFalha
+{
+public:
+    static inline const QString Texto = u"FALHA PROVOCADA PELO TESTE"_s;
+
+    GatilhoQueFalha(Banco &banco, const QString &tabela, const QString &evento) : m_banco(banco)
+    {
+        cria(banco, tabela, evento);
+    }
+    ~GatilhoQueFalha()
+    {
+        try {
+            m_banco.iniciaTransacao();
+            m_banco.executa(u"DROP TRIGGER TG_TESTE_KIT"_s);
+            m_banco.confirma();
+        } catch (const ErroBanco &e) {
+            m_banco.desfaz();
+            qWarning("could not drop the test trigger: %s", qPrintable(e.texto()));
+        }
+    }
+    // For a database that another process will use: the trigger stays.
+    static void cria(Banco &banco, const QString &tabela, const QString &evento)
+    {
+        banco.iniciaTransacao();
+        banco.executa(u"CREATE OR ALTER EXCEPTION E_TESTE_KIT '"_s + Texto + u"'"_s);
+        banco.confirma();
+        banco.iniciaTransacao();
+        banco.executa(u"CREATE TRIGGER TG_TESTE_KIT FOR "_s + tabela + u' ' + evento +
+                      u" AS BEGIN EXCEPTION E_TESTE_KIT; END"_s);
+        banco.confirma();
+    }
+
+private:
+    Banco &m_banco;
+};
+
+// What a kit import in progress on another workstation holds: every kit
+// table emptied in a transaction not yet committed.
+class ImportacaoEmAndamento
+{
+public:
+    ImportacaoEmAndamento(const Banco &referencia) : m_banco(u"outra_estacao"_s)
+    {
+        QString erro;
+        if (!m_banco.abre(referencia.servidor(), referencia.arquivo(), &erro))
+            throw ErroBanco(erro);
+        m_transacao.emplace(QList<Banco *>{&m_banco});
+        for (const QString &sql : TDMKITQEP::QryLimpaTabelas)
+            m_transacao->executa(m_banco, sql);
+    }
+    ~ImportacaoEmAndamento()
+    {
+        m_transacao.reset();
+        m_banco.fecha();
+    }
+
+private:
+    Banco m_banco;
+    std::optional<TransacaoLote> m_transacao;
+};
+
 struct Registro {
     int valor[QuantidadeEtapasKit] = {};
     int maximo[QuantidadeEtapasKit] = {};
@@ -125,16 +189,27 @@ private slots:
     void nomesEmQualquerCaixa();
     void kitDanificadoNaoMudaNada_data();
     void kitDanificadoNaoMudaNada();
-    void versaoQueNaoCabe();
+    void versaoVerificadaAntesDeApagar_data();
+    void versaoVerificadaAntesDeApagar();
+    void versaoNaoGravadaDesfazTudo_data();
+    void versaoNaoGravadaDesfazTudo();
+    void causaDaFalhaNaFase1_data();
+    void causaDaFalhaNaFase1();
+    void primeirosValoresEmBranco_data();
+    void primeirosValoresEmBranco();
     void novoKitSubstituiOAnterior();
     void insercaoEmLote_data();
     void insercaoEmLote();
     void linhaDeComando();
+    void linhaDeComandoSemSucesso();
     void importacaoEmRede();
 
 private:
     ResultadoKit importa(const KitTeste &kit, Registro *registro = nullptr, const QString &subpasta = {});
     void restauraKitPadrao();
+    // The import of kit failed with one error box, whose text is returned,
+    // and left the databases and the session as they were.
+    QString confereFalhaSemMudanca(const KitTeste &kit, int *valorOrganizar = nullptr);
 
     InstalacaoTeste inst;
     std::unique_ptr<TDMKITQEP> dmkit;
@@ -156,6 +231,30 @@ void TstKit::restauraKitPadrao()
 {
     const ResultadoKit r = importa(KitTeste::padrao());
     QCOMPARE(r.situacao, ResultadoKit::Concluida);
+}
+
+QString TstKit::confereFalhaSemMudanca(const KitTeste &kit, int *valorOrganizar)
+{
+    inst.mensagens.limpa();
+    const QStringList antes = retrato(*inst.dm);
+    Registro reg;
+    const ResultadoKit r = importa(kit, &reg);
+    [&] {
+        QCOMPARE(r.situacao, ResultadoKit::Falhou);
+        QCOMPARE(reg.terminou, QList<bool>{false});
+        QVERIFY(!inst.mensagens.mostradas.isEmpty());
+        const Mensagem &m = inst.mensagens.mostradas.last();
+        for (const Mensagem &outra : inst.mensagens.mostradas)
+            QVERIFY(outra.titulo != u"SUCESSO"_s && (&outra == &m || outra.titulo != u"ERRO"_s));
+        QCOMPARE(m.titulo, u"ERRO"_s);
+        QCOMPARE(m.icone, Icone::Erro);
+        QCOMPARE(r.mensagem, m.texto);
+        QVERIFY2(m.texto.endsWith(u"\nO KIT ANTERIOR FOI MANTIDO."_s), qPrintable(m.texto));
+        QCOMPARE(retrato(*inst.dm), antes);
+    }();
+    if (valorOrganizar)
+        *valorOrganizar = reg.valor[int(EtapaKit::OrganizarTabelas)];
+    return r.mensagem;
 }
 
 void TstKit::initTestCase()
@@ -287,7 +386,6 @@ void TstKit::mensagensEPastaGravada()
     const QString pasta = kits.filePath(u"mensagens"_s);
     const ResultadoKit r = importa(KitTeste::padrao(), nullptr, u"mensagens"_s);
     QCOMPARE(r.situacao, ResultadoKit::Concluida);
-    QVERIFY(!r.fechaJanela);
 
     // The refused diagnosis is shown by its raw code, then the success.
     const auto &m = inst.mensagens.mostradas;
@@ -411,20 +509,29 @@ void TstKit::kitDanificadoNaoMudaNada_data()
 {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<int>("defeito");
-    enum { Truncado, SemCampo, RegistroZero, RegistroGrande, ContagemAlta, SomeNaCarga };
+    enum { Truncado, SemCampo, RegistroZero, RegistroGrande, ContagemAlta, SomeNaCarga, ContagemZero,
+           ContagemBaixa, CabecalhoMaior, SemTerminador, CampoVazio, Fifo };
     QTest::newRow("S_PACID truncado") << u"S_PACID.dbf"_s << int(Truncado);
     QTest::newRow("S_PA sem PA_TOTAL") << u"S_PA.dbf"_s << int(SemCampo);
     QTest::newRow("CADMUN com registro de 0 bytes") << u"CADMUN.dbf"_s << int(RegistroZero);
     QTest::newRow("S_CID com registro maior que o bloco") << u"S_CID.dbf"_s << int(RegistroGrande);
     QTest::newRow("S_PAPA com mais registros que o arquivo") << u"S_PAPA.dbf"_s << int(ContagemAlta);
     QTest::newRow("S_FXAPAC cortado durante a carga") << u"S_FXAPAC.dbf"_s << int(SomeNaCarga);
+    // Read as they were, these would have emptied or shifted a table.
+    QTest::newRow("S_PA com contagem 0") << u"S_PA.dbf"_s << int(ContagemZero);
+    QTest::newRow("CADMUN com um registro a menos na contagem") << u"CADMUN.dbf"_s << int(ContagemBaixa);
+    QTest::newRow("S_CID com cabeçalho de um byte a mais") << u"S_CID.dbf"_s << int(CabecalhoMaior);
+    QTest::newRow("S_CDN sem o terminador dos campos") << u"S_CDN.dbf"_s << int(SemTerminador);
+    QTest::newRow("S_PAPA com campo de tamanho 0") << u"S_PAPA.dbf"_s << int(CampoVazio);
+    QTest::newRow("S_PASRV é um FIFO") << u"S_PASRV.dbf"_s << int(Fifo);
 }
 
 void TstKit::kitDanificadoNaoMudaNada()
 {
     QFETCH(QString, arquivo);
     QFETCH(int, defeito);
-    enum { Truncado, SemCampo, RegistroZero, RegistroGrande, ContagemAlta, SomeNaCarga };
+    enum { Truncado, SemCampo, RegistroZero, RegistroGrande, ContagemAlta, SomeNaCarga, ContagemZero,
+           ContagemBaixa, CabecalhoMaior, SemTerminador, CampoVazio, Fifo };
 
     const QStringList antes = retrato(*inst.dm);
     KitTeste kit = KitTeste::seguinte();
@@ -446,9 +553,31 @@ void TstKit::kitDanificadoNaoMudaNada()
     case ContagemAlta:
         kit.opcoes[arquivo].numeroRegistros = 1000;
         break;
+    case ContagemZero:
+        kit.opcoes[arquivo].numeroRegistros = 0;
+        break;
+    case ContagemBaixa:
+        kit.opcoes[arquivo].numeroRegistros = int(kit.registros[arquivo].size()) - 1;
+        break;
+    case CabecalhoMaior:
+        kit.opcoes[arquivo].tamanhoCabecalho = quint16(32 + 32 * kit.campos[arquivo].size() + 2);
+        break;
+    case SemTerminador:
+        kit.opcoes[arquivo].semTerminador = true;
+        break;
+    case CampoVazio:
+        kit.campos[arquivo].insert(2, Campo{u"PAPA_VAZIO"_s, 'C', 0});
+        for (QStringList &r : kit.registros[arquivo])
+            r.insert(2, QString());
+        break;
     }
     const QString pasta = kits.filePath(u"danificado"_s + QString::number(++contadorPastas));
     kit.grava(pasta);
+    std::unique_ptr<FifoVigiada> fifo;
+    if (defeito == Fifo) {
+        fifo = std::make_unique<FifoVigiada>(pasta + u'/' + arquivo);
+        QVERIFY(fifo->criada());
+    }
 
     Registro reg;
     ProgressoKit p = reg.progresso();
@@ -466,6 +595,8 @@ void TstKit::kitDanificadoNaoMudaNada()
         };
     }
     const ResultadoKit r = dmkit->ImportaKit(pasta, p);
+    if (fifo)
+        QVERIFY2(!fifo->termina(), "the import waited on the FIFO");
     if (defeito == SomeNaCarga) {
         QVERIFY(cortado);
         QCOMPARE(reg.valor[int(EtapaKit::OrganizarTabelas)], 20);
@@ -487,26 +618,174 @@ void TstKit::kitDanificadoNaoMudaNada()
     QCOMPARE(retrato(*inst.dm), antes);
 }
 
-void TstKit::versaoQueNaoCabe()
+void TstKit::versaoVerificadaAntesDeApagar_data()
 {
-    // Eight characters do not fit the control columns: the kit is loaded,
-    // the versions are marked unknown and the window is to close.
+    QTest::addColumn<bool>("temVersao");
+    QTest::addColumn<QString>("versao");
+    QTest::newRow("sem o item VERSAO") << false << QString();
+    QTest::newRow("em branco") << true << QString();
+    QTest::newRow("ABC") << true << u"ABC"_s;
+    QTest::newRow("2015") << true << u"2015"_s;
+    QTest::newRow("mês 13") << true << u"201513A"_s;
+    QTest::newRow("mês 00") << true << u"201500A"_s;
+    QTest::newRow("letra na competência") << true << u"2015O3A"_s;
+    QTest::newRow("8 caracteres") << true << u"201504BB"_s;
+    QTest::newRow("11 caracteres") << true << u"201504ABCDE"_s;
+}
+
+// A kit that cannot say its competence is refused before anything is
+// deleted, with the version it brought.
+void TstKit::versaoVerificadaAntesDeApagar()
+{
+    QFETCH(bool, temVersao);
+    QFETCH(QString, versao);
     KitTeste kit = KitTeste::seguinte();
-    for (QStringList &r : kit.registros[u"S_CDN.dbf"_s])
-        if (r[1] == u"VERSAO"_s)
-            r[2] = u"201504BB"_s;
-    Registro reg;
-    const ResultadoKit r = importa(kit, &reg);
-    QCOMPARE(r.situacao, ResultadoKit::Concluida);
-    QVERIFY(r.fechaJanela);
-    QCOMPARE(inst.dm->VersaoKit, u"XXXXXXX"_s);
-    QCOMPARE(inst.dm->CompetenciaAtual, u"000000"_s);
-    QCOMPARE(inst.dm->VersaoKitTabelas, u"XXXXXXX"_s);
-    QCOMPARE(reg.valor[int(EtapaKit::ControleBDQEP)], 2); // filled when the next list began
-    QCOMPARE(conta(inst.dm->BDJUVOTAB, u"TB_MUNICIPIO"_s), 4);
-    QCOMPARE(bytesGuardados(inst.dm->BDJUVOTAB, u"TB_CONTROLE"_s, u"BDQEP"_s, 7), EmbaralhaBytes("201503A"));
-    restauraKitPadrao();
+    QList<QStringList> &cdn = kit.registros[u"S_CDN.dbf"_s];
+    for (qsizetype i = cdn.size() - 1; i >= 0; --i)
+        if (cdn[i][1] == u"VERSAO"_s) {
+            if (temVersao)
+                cdn[i][2] = versao;
+            else
+                cdn.removeAt(i);
+        }
+    // Another item of table 55, and VERSAO in another table, are no version.
+    cdn.append({u"55"_s, u"OUTRO"_s, u"201504A"_s});
+    cdn.append({u"54"_s, u"VERSAO"_s, u"201504A"_s});
+
+    int organizadas = -1;
+    const QString texto = confereFalhaSemMudanca(kit, &organizadas);
+    QCOMPARE(organizadas, 0);
+    const QStringList linhas = texto.split(u'\n');
+    QCOMPARE(linhas.value(0), u"ERRO AO IMPORTAR O KITQEP!"_s);
+    const QString arquivo = u"ARQUIVO "_s + kits.filePath(u"kit"_s + QString::number(contadorPastas)) +
+                            u"/S_CDN.dbf"_s;
+    if (temVersao) {
+        QCOMPARE(linhas.value(1), arquivo + u" COM A VERSÃO DO KIT INVÁLIDA: \""_s + versao + u"\"!"_s);
+        QCOMPARE(linhas.value(2), u"A VERSÃO TEM 7 CARACTERES, OS 6 PRIMEIROS A COMPETÊNCIA DO KIT (AAAAMM)."_s);
+    } else {
+        QCOMPARE(linhas.value(1), arquivo + u" SEM A VERSÃO DO KIT (TABELA 55, ITEM VERSAO)!"_s);
+    }
+}
+
+void TstKit::versaoNaoGravadaDesfazTudo_data()
+{
+    QTest::addColumn<bool>("producao");
+    QTest::newRow("controle do banco de produção") << true;
+    QTest::newRow("controle do banco de tabelas") << false;
+}
+
+// The versions go in the import's one transaction: when either cannot be
+// written, the tables of the new kit go too, and no success is shown.
+void TstKit::versaoNaoGravadaDesfazTudo()
+{
+    QFETCH(bool, producao);
+    Banco &banco = producao ? inst.dm->BDJUVO : inst.dm->BDJUVOTAB;
+    QString texto;
+    {
+        GatilhoQueFalha gatilho(banco, u"TB_CONTROLE"_s, u"BEFORE UPDATE"_s);
+        texto = confereFalhaSemMudanca(KitTeste::seguinte());
+    }
+    const QStringList linhas = texto.split(u'\n');
+    QCOMPARE(linhas.value(0), u"ERRO AO IMPORTAR O KITQEP NA FASE 2!"_s);
+    QVERIFY2(linhas.value(1).contains(GatilhoQueFalha::Texto), qPrintable(texto));
+    QCOMPARE(linhas.value(2), u"NÃO FOI POSSÍVEL GRAVAR A VERSÃO DO KIT EM "_s + banco.nomeConexao() + u'.');
     QCOMPARE(inst.dm->VersaoKit, u"201503A"_s);
+    QCOMPARE(conta(inst.dm->BDJUVOTAB, u"TB_MUNICIPIO"_s), 3);
+
+    // The next import goes through.
+    const ResultadoKit r = importa(KitTeste::seguinte());
+    QCOMPARE(r.situacao, ResultadoKit::Concluida);
+    QCOMPARE(inst.dm->VersaoKitTabelas, u"201504B"_s);
+    restauraKitPadrao();
+}
+
+void TstKit::causaDaFalhaNaFase1_data()
+{
+    QTest::addColumn<bool>("bloqueio");
+    QTest::addColumn<QString>("segundaLinha");
+    QTest::newRow("tabelas presas por outra importação")
+        << true << u"O BANCO DE DADOS ESTÁ SENDO USADO POR OUTRO USUÁRIO!"_s;
+    QTest::newRow("exclusão recusada pelo banco") << false << GatilhoQueFalha::Texto;
+}
+
+// The deletions fail: the box keeps its first line and gives the cause on
+// the next one.
+void TstKit::causaDaFalhaNaFase1()
+{
+    QFETCH(bool, bloqueio);
+    QFETCH(QString, segundaLinha);
+    QString texto;
+    {
+        std::optional<ImportacaoEmAndamento> outra;
+        std::optional<GatilhoQueFalha> gatilho;
+        if (bloqueio)
+            outra.emplace(inst.dm->BDJUVOTAB);
+        else
+            gatilho.emplace(inst.dm->BDJUVOTAB, u"TB_CID"_s, u"BEFORE DELETE"_s);
+        texto = confereFalhaSemMudanca(KitTeste::seguinte());
+    }
+    const QStringList linhas = texto.split(u'\n');
+    QCOMPARE(linhas.value(0), u"ERRO AO IMPORTAR O KITQEP NA FASE 1!"_s);
+    QVERIFY2(linhas.value(1).contains(segundaLinha), qPrintable(texto));
+    if (bloqueio)
+        QVERIFY2(linhas.value(3).contains(u"update conflicts with concurrent update"_s), qPrintable(texto));
+    QVERIFY(linhas.size() >= 3);
+
+    // Once the other workstation is done, the import goes through.
+    const ResultadoKit r = importa(KitTeste::seguinte());
+    QCOMPARE(r.situacao, ResultadoKit::Concluida);
+    restauraKitPadrao();
+}
+
+void TstKit::primeirosValoresEmBranco_data()
+{
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("esperado");
+    // The first row of each statement brings the blank text; the second
+    // row, with a longer text, must come whole after it.
+    const QString proc = u"SELECT '[' || TRIM(CO_CTF) || '|' || NO_PROCEDIMENTO || ']' FROM TB_PROCEDIMENTO "
+                         u"WHERE CO_PROCEDIMENTO IN ('0301010013', '0301010021') ORDER BY CO_PROCEDIMENTO"_s;
+    QTest::newRow("S_PA: PA_CTF e PA_DC") << u"S_PA.dbf"_s << 3 << proc << u"[|];[|ACOLHIMENTO]"_s;
+    QTest::newRow("S_CDN: descrição do serviço")
+        << u"S_CDN.dbf"_s << 2
+        << u"SELECT '[' || CO_SERVICO || '|' || DS_SERVICO || ']' FROM TB_SERVICO"_s << u"[123|]"_s;
+    QTest::newRow("S_CID: descrição")
+        << u"S_CID.dbf"_s << 1
+        << u"SELECT '[' || CO_CID || '|' || NO_CID || ']' FROM TB_CID ORDER BY CO_CID DESC"_s
+        << u"[F200|];[F20|ESQUIZOFRENIA]"_s;
+    QTest::newRow("CADMUN: nome")
+        << u"CADMUN.dbf"_s << 2
+        << u"SELECT '[' || CO_MUNICIPIO || '|' || NO_MUNICIPIO || ']' FROM TB_MUNICIPIO "
+           u"WHERE CO_MUNICIPIO IN ('355030', '990001') ORDER BY CO_MUNICIPIO"_s
+        << u"[355030|];[990001|Lugar Nenhum]"_s;
+}
+
+// Empty texts in the first rows once had the bulk insert declare a length
+// that its buffer did not have; they are stored as empty texts.
+void TstKit::primeirosValoresEmBranco()
+{
+    QFETCH(QString, arquivo);
+    QFETCH(int, campo);
+    QFETCH(QString, sql);
+    QFETCH(QString, esperado);
+    KitTeste kit = KitTeste::padrao();
+    QStringList &primeiro = kit.registros[arquivo][0];
+    primeiro[campo] = QString();
+    if (arquivo == u"S_PA.dbf"_s)
+        primeiro[8] = u"  "_s; // PA_CTF
+    const ResultadoKit r = importa(kit);
+    QCOMPARE(r.situacao, ResultadoKit::Concluida);
+    QCOMPARE(inst.dm->VersaoKitTabelas, u"201503A"_s);
+
+    Consulta c(inst.dm->BDJUVOTAB);
+    c.executa(sql, {});
+    QStringList linhas;
+    while (c.proximo())
+        linhas << c.valor(0).toString();
+    QCOMPARE(linhas.join(u';'), esperado);
+    restauraKitPadrao();
 }
 
 void TstKit::novoKitSubstituiOAnterior()
@@ -625,6 +904,67 @@ void TstKit::linhaDeComando()
                 .contains(u"AVISO: ARQUIVO"_s + instalacao.path() + u"/S_PA.DBF NÃO ENCONTRADO!"_s));
 }
 
+// The exit status and the printed lines follow the one commit: a kit whose
+// version is malformed or cannot be written prints no success and exits 1,
+// and the previous kit stays.
+void TstKit::linhaDeComandoSemSucesso()
+{
+    InstalacaoTeste outra;
+    QVERIFY(outra.inicia());
+    {
+        TDMKITQEP kit(*outra.dm);
+        const QString pasta = kits.filePath(u"cli-anterior"_s);
+        KitTeste::padrao().grava(pasta);
+        QCOMPARE(kit.ImportaKit(pasta).situacao, ResultadoKit::Concluida);
+        GatilhoQueFalha::cria(outra.dm->BDJUVOTAB, u"TB_CONTROLE"_s, u"BEFORE UPDATE"_s);
+    }
+    outra.dm.reset();
+    DMJUVO = inst.dm.get();
+    DMKITQEP = dmkit.get();
+
+    KitTeste malformado = KitTeste::seguinte();
+    for (QStringList &r : malformado.registros[u"S_CDN.dbf"_s])
+        if (r[1] == u"VERSAO"_s)
+            r[2] = u"201513A"_s;
+    struct Caso {
+        KitTeste kit;
+        QString nome;
+        QStringList erros;
+    };
+    const Caso casos[] = {
+        {malformado, u"cli-malformado"_s,
+         {u"ERRO: ERRO AO IMPORTAR O KITQEP! ARQUIVO "_s, u"COM A VERSÃO DO KIT INVÁLIDA: \"201513A\"!"_s}},
+        {KitTeste::seguinte(), u"cli-gatilho"_s,
+         {u"ERRO: ERRO AO IMPORTAR O KITQEP NA FASE 2! "_s, GatilhoQueFalha::Texto,
+          u"NÃO FOI POSSÍVEL GRAVAR A VERSÃO DO KIT EM BDJUVOTAB. O KIT ANTERIOR FOI MANTIDO."_s}},
+    };
+    for (const Caso &caso : casos) {
+        const QString pasta = kits.filePath(caso.nome);
+        caso.kit.grava(pasta);
+        QProcess p;
+        p.start(QStringLiteral(JUVO_CLI), {u"--pasta"_s, outra.pasta.path(), u"importar-kit"_s, pasta});
+        QVERIFY(p.waitForFinished(60000));
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+        const QString erros = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 1, qPrintable(caso.nome + erros));
+        QVERIFY2(!saida.contains(u"SUCESSO"_s), qPrintable(saida));
+        for (const QString &trecho : caso.erros)
+            QVERIFY2(erros.contains(trecho), qPrintable(erros));
+
+        p.start(QStringLiteral(JUVO_CLI), {u"--pasta"_s, outra.pasta.path(), u"situacao"_s});
+        QVERIFY(p.waitForFinished(60000));
+        const QString situacao = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(situacao.contains(u"VersaoKit: 201503A\n"_s) && situacao.contains(u"VersaoKitTabelas: 201503A\n"_s) &&
+                     situacao.contains(u"CompetenciaAtual: 201503\n"_s),
+                 qPrintable(situacao));
+    }
+    QVERIFY(outra.inicia());
+    QCOMPARE(conta(outra.dm->BDJUVOTAB, u"TB_MUNICIPIO"_s), 3);
+    outra.dm.reset();
+    DMJUVO = inst.dm.get();
+    DMKITQEP = dmkit.get();
+}
+
 void TstKit::importacaoEmRede()
 {
     const QString servidor = qEnvironmentVariable("JUVO_SERVIDOR_TESTE");
@@ -654,6 +994,24 @@ void TstKit::importacaoEmRede()
     danificado.grava(outra);
     QCOMPARE(kitRede.ImportaKit(outra).situacao, ResultadoKit::Falhou);
     QCOMPARE(retrato(*rede.dm), antes);
+
+    // A second import through the server while another workstation's is
+    // under way: refused with the cause in words, the kit kept.
+    {
+        ImportacaoEmAndamento outraEstacao(rede.dm->BDJUVOTAB);
+        rede.mensagens.limpa();
+        const ResultadoKit r2 = kitRede.ImportaKit(pasta);
+        QCOMPARE(r2.situacao, ResultadoKit::Falhou);
+        const QStringList linhas = r2.mensagem.split(u'\n');
+        QCOMPARE(linhas.value(0), u"ERRO AO IMPORTAR O KITQEP NA FASE 1!"_s);
+        QCOMPARE(linhas.value(1), u"O BANCO DE DADOS ESTÁ SENDO USADO POR OUTRO USUÁRIO!"_s);
+        QCOMPARE(linhas.last(), u"O KIT ANTERIOR FOI MANTIDO."_s);
+        QCOMPARE(rede.mensagens.mostradas.size(), 1);
+        QCOMPARE(rede.mensagens.mostradas[0].titulo, u"ERRO"_s);
+    }
+    QCOMPARE(retrato(*rede.dm), antes);
+    // The other one gone, the same kit loads.
+    QCOMPARE(kitRede.ImportaKit(pasta).situacao, ResultadoKit::Concluida);
     DMJUVO = inst.dm.get();
     DMKITQEP = dmkit.get();
 }
