@@ -1,5 +1,6 @@
 #include "app/UInicio.h"
 #include "data/UDMJUVO.h"
+#include "ui/Aparencia.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"juvo"_s);
+    PreparaAparencia();
     QString pasta = TDMJUVO::PastaPadrao();
     const QStringList args = app.arguments();
     const qsizetype i = args.indexOf(u"--pasta"_s);

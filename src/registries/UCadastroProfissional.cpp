@@ -5,11 +5,14 @@
 #include "data/UFuncoesBanco.h"
 #include "rules/Validacao.h"
 #include "ui/Entrada.h"
+#include "ui/Grades.h"
 #include "util/Mensagens.h"
 #include "util/UFuncoes.h"
 
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -42,11 +45,12 @@ TFrmCadastroProfissional::TFrmCadastroProfissional(QWidget *parent) : TFrmPadrao
     GrdProfissional = new QTableView;
     GrdProfissional->setObjectName(u"GrdProfissional"_s);
     GrdProfissional->setModel(Lista);
-    GrdProfissional->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GrdProfissional->setSelectionMode(QAbstractItemView::SingleSelection);
-    GrdProfissional->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GrdProfissional->setAlternatingRowColors(true);
-    GrdProfissional->horizontalHeader()->setStretchLastSection(true);
+    PreparaGrade(GrdProfissional);
+    MostraZerosComoVazio(GrdProfissional, ColCns);
+    MostraZerosComoVazio(GrdProfissional, ColCpf);
+    DimensionaColunas(GrdProfissional, {-1, 15, 11, 0});
+    GrdProfissional->installEventFilter(this);
+    GrdProfissional->viewport()->installEventFilter(this);
     auto *lp = new QVBoxLayout(TabPesquisa);
     lp->addWidget(GrdProfissional);
 
@@ -67,6 +71,7 @@ TFrmCadastroProfissional::TFrmCadastroProfissional(QWidget *parent) : TFrmPadrao
 
     auto *layout = new QVBoxLayout(Conteudo);
     layout->addWidget(PgcProfissional);
+    GravarAposUltimoCampo(EdtNome);
 
     for (QWidget *b : {static_cast<QWidget *>(BtnCancelar), static_cast<QWidget *>(BtnFechar),
                        static_cast<QWidget *>(BtnLocalizar)})
@@ -75,14 +80,39 @@ TFrmCadastroProfissional::TFrmCadastroProfissional(QWidget *parent) : TFrmPadrao
     Entrada->verificaAoSair(MskCPF, [this] { return verificaCPF(); });
     Entrada->verificaAoSair(EdtNome, [this] { return verificaNome(); });
 
-    connect(GrdProfissional, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &i) { AbreProfissional(i.row()); });
-
     MostraTeclasNosBotoes();
     abreLista();
     mostraAba(TabPesquisa);
     estados(true, true, true, true, true);
     GrdProfissional->setFocus();
+}
+
+bool TFrmCadastroProfissional::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // A double click anywhere on the list, rows or the empty space below
+    // them, opens the current row; so does Enter.
+    if (objeto == GrdProfissional->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
+        const QModelIndex clicado = GrdProfissional->indexAt(static_cast<QMouseEvent *>(evento)->position().toPoint());
+        if (clicado.isValid())
+            GrdProfissional->setCurrentIndex(clicado);
+        abreLinhaAtual();
+        return true;
+    }
+    if (objeto == GrdProfissional && evento->type() == QEvent::KeyPress) {
+        auto *tecla = static_cast<QKeyEvent *>(evento);
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            abreLinhaAtual();
+            return true;
+        }
+    }
+    return TFrmPadraoCadastro::eventFilter(objeto, evento);
+}
+
+void TFrmCadastroProfissional::abreLinhaAtual()
+{
+    const QModelIndex atual = GrdProfissional->currentIndex();
+    AbreProfissional(atual.isValid() ? atual.row() : -1);
 }
 
 QString TFrmCadastroProfissional::cns() const
@@ -115,6 +145,21 @@ void TFrmCadastroProfissional::abreLista()
     Lista->setHeaderData(ColCpf, Qt::Horizontal, u"CPF"_s);
     Lista->setHeaderData(ColNome, Qt::Horizontal, u"NOME"_s);
     GrdProfissional->setColumnHidden(ColSq, true);
+}
+
+void TFrmCadastroProfissional::identificadoresEditaveis(bool sim)
+{
+    for (QLineEdit *e : {MskCNS, MskCPF}) {
+        e->setEnabled(true);
+        e->setReadOnly(!sim);
+        PintaCampo(e, true);
+        if (!sim) {
+            // Read-only inputs look it: grey instead of white.
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, p.color(QPalette::Button));
+            e->setPalette(p);
+        }
+    }
 }
 
 void TFrmCadastroProfissional::mostraAba(QWidget *aba)
@@ -171,8 +216,7 @@ void TFrmCadastroProfissional::Novo()
     MskCNS->clear();
     MskCPF->clear();
     EdtNome->clear();
-    MskCPF->setEnabled(true);
-    MskCNS->setEnabled(true);
+    identificadoresEditaveis(true);
     for (QWidget *w : {static_cast<QWidget *>(MskCNS), static_cast<QWidget *>(MskCPF),
                        static_cast<QWidget *>(EdtNome)})
         PintaCampo(w, true);
@@ -197,6 +241,10 @@ void TFrmCadastroProfissional::AbreProfissional(int linha)
     MskCNS->setText(m_lido.cns == QString(15, u'0') ? QString() : m_lido.cns);
     MskCPF->setText(m_lido.cpf == QString(11, u'0') ? QString() : m_lido.cpf);
     EdtNome->setText(nome);
+    // A listed professional keeps the CNS and CPF he was saved with: only
+    // the name is written back.
+    identificadoresEditaveis(false);
+    PintaCampo(EdtNome, true);
     NovoRegistro = false;
     estados(false, true, true, false, true);
     mostraAba(TabDigitacao);
@@ -263,7 +311,7 @@ void TFrmCadastroProfissional::Localizar()
     BtnExcluir->setEnabled(true);
     MskCNS->clear();
     MskCPF->clear();
-    MskCPF->setEnabled(true);
+    identificadoresEditaveis(true);
     m_lido = DadosProfissional();
     abreLista();
     mostraAba(TabPesquisa);

@@ -29,6 +29,7 @@ public:
     void AbreProfissional(int linha);
 
 protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void Novo() override;
     void Gravar() override;
     void Cancelar() override;
@@ -37,6 +38,8 @@ protected:
 
 private:
     void abreLista();
+    void abreLinhaAtual();
+    void identificadoresEditaveis(bool sim);
     void mostraAba(QWidget *aba);
     bool verificaCNS();
     bool verificaCPF();

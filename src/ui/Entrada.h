@@ -5,14 +5,17 @@
 
 #include <functional>
 
+class QEvent;
 class QLineEdit;
 class QWidget;
 
 // The entry conventions every window follows: Enter moves to the next
-// field; fields convert to upper case (e-mail to lower case); a field is
-// checked when the cursor leaves it and painted red when it fails, white
-// when it passes; the checks are skipped when the cursor leaves for the
-// window's cancel or close button.
+// field and, on a button, presses it; fields convert to upper case (e-mail
+// to lower case); a field is checked when the cursor leaves it, every time
+// it leaves while the value is still wrong, and painted red when it fails,
+// white when it passes or is emptied; the checks are skipped when the user
+// goes to the window's cancel or close button (not when Enter or Tab walks
+// through it).
 class ConvencoesEntrada : public QObject
 {
     Q_OBJECT
@@ -24,7 +27,8 @@ public:
     // Buttons for which leaving a field does not check it.
     void ignoraAoSairPara(QWidget *botao) { m_ignorados.insert(botao); }
     // Checks a field when the cursor leaves it; the check returns whether
-    // the value passes, and the field is painted accordingly.
+    // the value passes, and the field is painted accordingly. A read-only
+    // field is not checked: nothing typed there can mend it.
     void verificaAoSair(QWidget *campo, std::function<bool()> verificacao);
 
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -41,3 +45,9 @@ enum class Caixa { Maiuscula, Minuscula };
 void ConverteCaixa(QLineEdit *campo, Caixa caixa = Caixa::Maiuscula);
 // Red for a failing field, white for a passing one.
 void PintaCampo(QWidget *campo, bool valido);
+// Enter (the keypad's too) on a push or tool button that has the focus
+// presses it; true when it did.
+bool EnterPressionaBotao(QObject *objeto, QEvent *evento);
+// A field holding no letter or digit: empty, blanks, or only the literal
+// characters of its mask.
+bool CampoVazio(const QLineEdit *campo);

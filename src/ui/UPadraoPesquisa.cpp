@@ -21,11 +21,13 @@ TFrmPadraoPesquisa::TFrmPadraoPesquisa(QWidget *parent) : QDialog(parent)
     BtnFechar = new QPushButton(u"&Fechar"_s);
     BtnFechar->setObjectName(u"BtnFechar"_s);
     for (QPushButton *b : {BtnSelecionar, BtnFechar}) {
-        // Enter belongs to the fields: it never presses a button by itself.
+        // Enter belongs to the fields: it presses only the button it is on.
         b->setAutoDefault(false);
         b->setMinimumHeight(32);
         barra->addWidget(b);
     }
+    // The default button: its frame tells the confirming button apart.
+    BtnSelecionar->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Conteudo, 1);
     layout->addLayout(barra);

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,21 @@ TFrmPadraoCadastro::TFrmPadraoCadastro(QWidget *parent) : QDialog(parent)
     connect(BtnExcluir, &QPushButton::clicked, this, [this] { Excluir(); });
     connect(BtnLocalizar, &QPushButton::clicked, this, [this] { Localizar(); });
     connect(BtnFechar, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The keys the captions name ("Novo\n[F2]" ...), wherever the cursor is.
+    const std::pair<Qt::Key, QPushButton *> teclas[] = {{Qt::Key_F2, BtnNovo},
+                                                        {Qt::Key_F3, BtnLocalizar},
+                                                        {Qt::Key_F4, BtnExcluir},
+                                                        {Qt::Key_F5, BtnGravar},
+                                                        {Qt::Key_F6, BtnCancelar}};
+    for (const auto &[tecla, b] : teclas) {
+        auto *atalho = new QShortcut(QKeySequence(tecla), this);
+        atalho->setObjectName(u"Atalho"_s + b->objectName());
+        connect(atalho, &QShortcut::activated, b, [b] {
+            if (b->isEnabled() && b->isVisible())
+                b->click();
+        });
+    }
 }
 
 void TFrmPadraoCadastro::keyPressEvent(QKeyEvent *evento)
@@ -73,6 +89,13 @@ void TFrmPadraoCadastro::MostraTeclasNosBotoes()
     BtnExcluir->setText(u"Excluir\n[F4]"_s);
     BtnGravar->setText(u"Gravar\n[F5]"_s);
     BtnCancelar->setText(u"Cancelar\n[F6]"_s);
+}
+
+void TFrmPadraoCadastro::GravarAposUltimoCampo(QWidget *ultimo)
+{
+    setTabOrder(ultimo, BtnGravar);
+    setTabOrder(BtnGravar, BtnCancelar);
+    setTabOrder(BtnCancelar, BtnFechar);
 }
 
 void TFrmPadraoCadastro::estados(bool novo, bool gravar, bool cancelar, bool excluir, bool localizar)
@@ -115,6 +138,7 @@ TFrmPadraoProcessar::TFrmPadraoProcessar(QWidget *parent) : QDialog(parent)
     barra->addStretch();
     BtnConfirmar = botao(barra, u"BtnConfirmar"_s, u"Confirmar"_s, QString());
     BtnFechar = botao(barra, u"BtnFechar"_s, u"&Fechar"_s, u"Fechar Formulário"_s);
+    BtnConfirmar->setDefault(true);
     Entrada = new ConvencoesEntrada(this);
     Entrada->ignoraAoSairPara(BtnFechar);
     connect(BtnConfirmar, &QPushButton::clicked, this, [this] { Confirmar(); });

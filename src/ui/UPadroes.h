@@ -7,11 +7,13 @@ class QHBoxLayout;
 class QPushButton;
 
 // The frames most windows are built on: each fixes a button bar and the
-// keyboard behaviour (Enter moves to the next field); the windows put
-// their fields into Conteudo and extend the button handlers.
+// keyboard behaviour (Enter moves to the next field and presses a button
+// it is on); the windows put their fields into Conteudo and extend the
+// button handlers.
 
 // Registration: Novo, Gravar, Cancelar, Excluir, Localizar and Fechar,
-// with the enabled states of the record's life.
+// with the enabled states of the record's life; F2 to F6 press Novo,
+// Localizar, Excluir, Gravar and Cancelar.
 class TFrmPadraoCadastro : public QDialog
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
 
     // Captions that name the function keys, as the registrations show them.
     void MostraTeclasNosBotoes();
+    // Enter on the last field of the record goes on to Gravar, not round
+    // to the buttons that would leave the record.
+    void GravarAposUltimoCampo(QWidget *ultimo);
 
 protected:
     // Esc does not close a registration: typed data would be lost.
@@ -42,7 +47,7 @@ protected:
     void estados(bool novo, bool gravar, bool cancelar, bool excluir, bool localizar);
 };
 
-// Process: Confirmar and Fechar.
+// Process: Confirmar (the default button) and Fechar.
 class TFrmPadraoProcessar : public QDialog
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 #include "data/ModeloConsulta.h"
 #include "registries/UCadastroGestor.h"
 #include "registries/UCadastroProfissional.h"
+#include "ui/Aparencia.h"
+#include "ui/Grades.h"
 #include "ui/UErros.h"
 #include "ui/UPadroes.h"
 #include "util/UFuncoes.h"
@@ -15,7 +17,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -45,6 +50,48 @@ int conta(Banco &b, const QString &sql)
     return v.isEmpty() ? -1 : v[0].toInt();
 }
 
+// The windows of this area by name, each with a bare field where the frame
+// alone has none.
+std::unique_ptr<QDialog> criaJanela(const QString &nome)
+{
+    std::unique_ptr<QDialog> j;
+    if (nome == u"gestor")
+        j = std::make_unique<TFrmCadastroGestor>();
+    else if (nome == u"profissional")
+        j = std::make_unique<TFrmCadastroProfissional>();
+    else if (nome == u"erros")
+        j = std::make_unique<TFrmErros>(QStringList{u"LINHA"_s});
+    else if (nome == u"processar")
+        j = std::make_unique<TFrmPadraoProcessar>();
+    else if (nome == u"importar")
+        j = std::make_unique<TFrmPadraoImportar>();
+    else if (nome == u"cadastro")
+        j = std::make_unique<TFrmPadraoCadastro>();
+    if (QWidget *conteudo = j ? j->findChild<QWidget *>(u"Conteudo"_s) : nullptr; conteudo && !conteudo->layout()) {
+        auto *campo = new QLineEdit(conteudo);
+        campo->setObjectName(u"EdtCampo"_s);
+        (new QVBoxLayout(conteudo))->addWidget(campo);
+    }
+    return j;
+}
+
+QStringList botoesPadrao(QWidget *janela)
+{
+    QStringList l;
+    for (QPushButton *b : janela->findChildren<QPushButton *>())
+        if (b->isDefault() && b->isVisible())
+            l << b->objectName();
+    return l;
+}
+
+void insereProfissional(Banco &b, int sq, const QString &cns, const QString &cpf, const QString &nome)
+{
+    b.iniciaTransacao();
+    b.executa(u"INSERT INTO TB_PROFISSIONAL VALUES (:SQ, :CNS, :CPF, :NOME)"_s,
+              {{u"SQ"_s, sq}, {u"CNS"_s, cns}, {u"CPF"_s, cpf}, {u"NOME"_s, nome}});
+    b.confirmaRetendo();
+}
+
 } // namespace
 
 class TstCadastros : public QObject
@@ -68,6 +115,24 @@ private slots:
     void profissionalVerificaAoSair();
     void profissionalExclusao();
 
+    void enterNoBotaoPressiona_data();
+    void enterNoBotaoPressiona();
+    void botaoPadrao_data();
+    void botaoPadrao();
+    void gestorSoPeloTeclado();
+    void teclasDeFuncaoNoQuadro_data();
+    void teclasDeFuncaoNoQuadro();
+    void profissionalTeclasDeFuncao_data();
+    void profissionalTeclasDeFuncao();
+    void profissionalAbreDaGrade_data();
+    void profissionalAbreDaGrade();
+    void profissionalZerosVazios();
+    void profissionalColunas();
+    void profissionalCampoErradoVerificaDeNovo_data();
+    void profissionalCampoErradoVerificaDeNovo();
+    void profissionalNomePeloTeclado();
+    void profissionalIdentificadoresSoLeitura();
+
 private:
     void limpa();
     InstalacaoTeste inst;
@@ -75,6 +140,7 @@ private:
 
 void TstCadastros::initTestCase()
 {
+    PreparaAparencia();
     QVERIFY(inst.inicia());
 }
 
@@ -399,6 +465,405 @@ void TstCadastros::profissionalExclusao()
              (QStringList{u"DESEJA EXCLUIR O PROFISSIONAL?"_s, u"PROFISSONAL EXCLUÍDO COM SUCESSO!"_s}));
     QCOMPARE(conta(b, u"SELECT COUNT(*) FROM TB_PROFISSIONAL"_s), 1);
     QCOMPARE(f.Lista->rowCount(), 1);
+}
+
+void TstCadastros::enterNoBotaoPressiona_data()
+{
+    QTest::addColumn<QString>("janela");
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<bool>("teclado"); // the keypad's Enter instead of Return
+    QTest::newRow("gestor confirmar") << u"gestor"_s << u"BtnConfirmar"_s << false;
+    QTest::newRow("gestor confirmar teclado") << u"gestor"_s << u"BtnConfirmar"_s << true;
+    QTest::newRow("gestor fechar") << u"gestor"_s << u"BtnFechar"_s << false;
+    QTest::newRow("processar confirmar") << u"processar"_s << u"BtnConfirmar"_s << false;
+    QTest::newRow("importar importar") << u"importar"_s << u"BtnImportar"_s << false;
+    QTest::newRow("importar salvar") << u"importar"_s << u"BtnSalvar"_s << true;
+    QTest::newRow("cadastro gravar") << u"cadastro"_s << u"BtnGravar"_s << false;
+    QTest::newRow("erros retornar") << u"erros"_s << u"BtnRetornar"_s << false;
+    QTest::newRow("profissional novo") << u"profissional"_s << u"BtnNovo"_s << false;
+    QTest::newRow("profissional localizar") << u"profissional"_s << u"BtnLocalizar"_s << true;
+    QTest::newRow("profissional excluir") << u"profissional"_s << u"BtnExcluir"_s << false;
+    QTest::newRow("profissional gravar") << u"profissional"_s << u"BtnGravar"_s << false;
+    QTest::newRow("profissional cancelar") << u"profissional"_s << u"BtnCancelar"_s << false;
+    QTest::newRow("profissional fechar") << u"profissional"_s << u"BtnFechar"_s << false;
+}
+
+void TstCadastros::enterNoBotaoPressiona()
+{
+    QFETCH(QString, janela);
+    QFETCH(QString, botao);
+    QFETCH(bool, teclado);
+    limpa();
+    std::unique_ptr<QDialog> j = criaJanela(janela);
+    mostraAtiva(j.get());
+    auto *b = j->findChild<QPushButton *>(botao);
+    QVERIFY(b && b->isEnabled());
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), b);
+    QList<QPair<QPushButton *, QSignalSpy *>> espioes;
+    for (QPushButton *outro : j->findChildren<QPushButton *>())
+        espioes << qMakePair(outro, new QSignalSpy(outro, &QAbstractButton::clicked));
+    QTest::keyClick(b, teclado ? Qt::Key_Enter : Qt::Key_Return, teclado ? Qt::KeypadModifier : Qt::NoModifier);
+    // That button, once, and no other.
+    for (const auto &[dono, e] : std::as_const(espioes))
+        QCOMPARE(qMakePair(dono->objectName(), int(e->count())), qMakePair(dono->objectName(), dono == b ? 1 : 0));
+    for (const auto &par : std::as_const(espioes))
+        delete par.second;
+}
+
+void TstCadastros::botaoPadrao_data()
+{
+    QTest::addColumn<QString>("janela");
+    QTest::addColumn<QStringList>("padrao");
+    QTest::newRow("gestor") << u"gestor"_s << QStringList{u"BtnConfirmar"_s};
+    QTest::newRow("processar") << u"processar"_s << QStringList{u"BtnConfirmar"_s};
+    QTest::newRow("erros") << u"erros"_s << QStringList{u"BtnRetornar"_s};
+    // A registration has none: Enter walks the fields and presses the
+    // button it reaches.
+    QTest::newRow("profissional") << u"profissional"_s << QStringList();
+    QTest::newRow("cadastro") << u"cadastro"_s << QStringList();
+}
+
+void TstCadastros::botaoPadrao()
+{
+    QFETCH(QString, janela);
+    QFETCH(QStringList, padrao);
+    std::unique_ptr<QDialog> j = criaJanela(janela);
+    mostraAtiva(j.get());
+    QCOMPARE(botoesPadrao(j.get()), padrao);
+}
+
+void TstCadastros::gestorSoPeloTeclado()
+{
+    // A clerk without a mouse: every field typed and left with Enter; the
+    // last Enter reaches Confirmar and the next one saves.
+    Banco &b = inst.dm->BDJUVO;
+    b.iniciaTransacao();
+    b.executa(u"DELETE FROM TB_GESTOR"_s);
+    b.confirmaRetendo();
+    TFrmCadastroGestor f;
+    mostraAtiva(&f);
+    const QList<QPair<QWidget *, QString>> passos = {{f.EdtNomeGestor, u"prefeitura"_s},
+                                                     {f.LstUF, QString()},
+                                                     {f.EdtSigla, u"sms"_s},
+                                                     {f.MskCNPJ, u"11222333000181"_s},
+                                                     {f.EdtNomeSecretaria, u"secretaria"_s},
+                                                     {f.EdtIBGE, u"120040"_s},
+                                                     {f.RbMunicipal, QString()}};
+    for (const auto &[campo, texto] : passos) {
+        QCOMPARE(QApplication::focusWidget(), campo);
+        if (!texto.isEmpty())
+            QTest::keyClicks(campo, texto);
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget(), f.BtnConfirmar);
+    QVERIFY(!f.Gravado());
+    QTest::keyClick(f.BtnConfirmar, Qt::Key_Return);
+    QVERIFY(inst.mensagens.listasDeErros.isEmpty());
+    QVERIFY(f.Gravado());
+    QCOMPARE(linha(b, u"SELECT NO_GESTOR, CO_SIGLA, CO_IBGE FROM TB_GESTOR"_s),
+             (QVariantList{u"PREFEITURA"_s, u"SMS   "_s, u"120040"_s}));
+}
+
+void TstCadastros::teclasDeFuncaoNoQuadro_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("botao"); // empty: none is pressed
+    QTest::newRow("F2") << int(Qt::Key_F2) << u"BtnNovo"_s;
+    QTest::newRow("F3") << int(Qt::Key_F3) << u"BtnLocalizar"_s;
+    QTest::newRow("F4 desligado") << int(Qt::Key_F4) << QString();
+    QTest::newRow("F5") << int(Qt::Key_F5) << u"BtnGravar"_s;
+    QTest::newRow("F6") << int(Qt::Key_F6) << u"BtnCancelar"_s;
+    QTest::newRow("F7") << int(Qt::Key_F7) << QString();
+}
+
+void TstCadastros::teclasDeFuncaoNoQuadro()
+{
+    QFETCH(int, tecla);
+    QFETCH(QString, botao);
+    // The frame itself binds the keys: every registration built on it has them.
+    std::unique_ptr<QDialog> j = criaJanela(u"cadastro"_s);
+    auto &f = static_cast<TFrmPadraoCadastro &>(*j);
+    mostraAtiva(&f);
+    QVERIFY(!f.BtnExcluir->isEnabled());
+    auto *campo = f.findChild<QLineEdit *>(u"EdtCampo"_s);
+    campo->setFocus();
+    QMap<QString, QSignalSpy *> espioes;
+    for (QPushButton *b : {f.BtnNovo, f.BtnLocalizar, f.BtnExcluir, f.BtnGravar, f.BtnCancelar, f.BtnFechar})
+        espioes.insert(b->objectName(), new QSignalSpy(b, &QAbstractButton::clicked));
+    QTest::keyClick(campo, Qt::Key(tecla));
+    for (auto i = espioes.cbegin(); i != espioes.cend(); ++i)
+        QCOMPARE(qMakePair(i.key(), int(i.value()->count())), qMakePair(i.key(), i.key() == botao ? 1 : 0));
+    QVERIFY(f.isVisible());
+    qDeleteAll(espioes);
+}
+
+void TstCadastros::profissionalTeclasDeFuncao_data()
+{
+    QTest::addColumn<bool>("naDigitacao"); // starts on the edit tab (after Novo)
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("aba");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<QStringList>("erros");
+    QTest::newRow("F2 novo") << false << int(Qt::Key_F2) << u"TabDigitacao"_s << QStringList() << QStringList();
+    QTest::newRow("F3 localizar") << true << int(Qt::Key_F3) << u"TabPesquisa"_s << QStringList() << QStringList();
+    QTest::newRow("F4 excluir") << false << int(Qt::Key_F4) << u"TabPesquisa"_s
+                                << QStringList{u"DESEJA EXCLUIR O PROFISSIONAL?"_s} << QStringList();
+    QTest::newRow("F4 desligado na digitacao") << true << int(Qt::Key_F4) << u"TabDigitacao"_s << QStringList()
+                                               << QStringList();
+    QTest::newRow("F5 gravar") << true << int(Qt::Key_F5) << u"TabDigitacao"_s << QStringList()
+                               << QStringList{u"Nome do Profissional não informado!"_s};
+    QTest::newRow("F6 cancelar na lista") << false << int(Qt::Key_F6) << u"TabPesquisa"_s << QStringList()
+                                          << QStringList();
+    QTest::newRow("F6 cancelar na digitacao") << true << int(Qt::Key_F6) << u"TabDigitacao"_s << QStringList()
+                                              << QStringList();
+}
+
+void TstCadastros::profissionalTeclasDeFuncao()
+{
+    QFETCH(bool, naDigitacao);
+    QFETCH(int, tecla);
+    QFETCH(QString, aba);
+    QFETCH(QStringList, mensagens);
+    QFETCH(QStringList, erros);
+    limpa();
+    insereProfissional(inst.dm->BDJUVO, 70, kCns1, kCpf1, u"JOSE"_s);
+    TFrmCadastroProfissional f;
+    mostraAtiva(&f);
+    f.GrdProfissional->setCurrentIndex(f.GrdProfissional->model()->index(0, 3));
+    if (naDigitacao) {
+        QTest::keyClick(f.GrdProfissional, Qt::Key_F2);
+        f.EdtNome->setFocus();
+        QTest::keyClicks(f.EdtNome, u"rascunho"_s);
+        f.EdtNome->clear();
+    }
+    inst.mensagens.limpa();
+    inst.mensagens.respostas = {Resposta::Nao};
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY(foco);
+    QTest::keyClick(foco, Qt::Key(tecla));
+    QCOMPARE(f.PgcProfissional->currentWidget()->objectName(), aba);
+    QCOMPARE(inst.mensagens.textos(), mensagens);
+    QCOMPARE(inst.mensagens.listasDeErros.value(0), erros);
+    QCOMPARE(conta(inst.dm->BDJUVO, u"SELECT COUNT(*) FROM TB_PROFISSIONAL"_s), 1);
+    QVERIFY(f.isVisible());
+}
+
+void TstCadastros::profissionalAbreDaGrade_data()
+{
+    QTest::addColumn<int>("profissionais");
+    QTest::addColumn<QString>("como"); // "linha", "abaixo" (empty space below the rows), "enter"
+    QTest::addColumn<QString>("aberto"); // name opened; empty: none
+    QTest::newRow("grade vazia") << 0 << u"abaixo"_s << QString();
+    QTest::newRow("grade vazia enter") << 0 << u"enter"_s << QString();
+    QTest::newRow("na linha") << 2 << u"linha"_s << u"SEGUNDO"_s;
+    QTest::newRow("abaixo das linhas") << 2 << u"abaixo"_s << u"PRIMEIRO"_s;
+    QTest::newRow("enter") << 2 << u"enter"_s << u"PRIMEIRO"_s;
+}
+
+void TstCadastros::profissionalAbreDaGrade()
+{
+    QFETCH(int, profissionais);
+    QFETCH(QString, como);
+    QFETCH(QString, aberto);
+    limpa();
+    if (profissionais > 0) {
+        insereProfissional(inst.dm->BDJUVO, 1, kCns1, kCpf1, u"PRIMEIRO"_s);
+        insereProfissional(inst.dm->BDJUVO, 2, kCns2, QString(11, u'0'), u"SEGUNDO"_s);
+    }
+    TFrmCadastroProfissional f;
+    f.resize(700, 500);
+    mostraAtiva(&f);
+    QTableView *g = f.GrdProfissional;
+    QCOMPARE(g->model()->rowCount(), profissionais);
+    int primeira = -1;
+    for (int i = 0; i < profissionais; ++i)
+        if (f.Lista->data(f.Lista->index(i, 3)).toString() == u"PRIMEIRO")
+            primeira = i;
+    if (primeira >= 0)
+        g->setCurrentIndex(g->model()->index(primeira, 3));
+    if (como == u"enter") {
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Return);
+    } else if (como == u"linha") {
+        const QRect r = g->visualRect(g->model()->index(1 - primeira, 3));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    } else {
+        const QPoint abaixo(g->viewport()->width() / 2, g->viewport()->height() - 5);
+        QVERIFY(!g->indexAt(abaixo).isValid());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, abaixo);
+    }
+    if (aberto.isEmpty()) {
+        QCOMPARE(inst.mensagens.textos(), QStringList{u"NENHUM REGISTRO FOI SELECIONADO!"_s});
+        QCOMPARE(f.PgcProfissional->currentWidget(), f.TabPesquisa);
+    } else {
+        QVERIFY(inst.mensagens.mostradas.isEmpty());
+        QCOMPARE(f.PgcProfissional->currentWidget(), f.TabDigitacao);
+        QCOMPARE(f.EdtNome->text(), aberto);
+    }
+}
+
+void TstCadastros::profissionalZerosVazios()
+{
+    limpa();
+    insereProfissional(inst.dm->BDJUVO, 1, QString(15, u'0'), QString(11, u'0'), u"SEM DOCUMENTOS"_s);
+    insereProfissional(inst.dm->BDJUVO, 2, kCns1, kCpf1, u"COM DOCUMENTOS"_s);
+    TFrmCadastroProfissional f;
+    mostraAtiva(&f);
+    QMap<QString, QStringList> exibidos;
+    for (int i = 0; i < 2; ++i)
+        exibidos.insert(TextoExibido(f.GrdProfissional, i, 3),
+                        {TextoExibido(f.GrdProfissional, i, 1), TextoExibido(f.GrdProfissional, i, 2)});
+    QCOMPARE(exibidos.value(u"SEM DOCUMENTOS"_s), (QStringList{QString(), QString()}));
+    QCOMPARE(exibidos.value(u"COM DOCUMENTOS"_s), (QStringList{kCns1, kCpf1}));
+    // Only shown so: the list keeps the stored values.
+    QSet<QString> guardados;
+    for (int i = 0; i < 2; ++i)
+        guardados << f.Lista->data(f.Lista->index(i, 1)).toString();
+    QVERIFY(guardados.contains(QString(15, u'0')));
+}
+
+void TstCadastros::profissionalColunas()
+{
+    limpa();
+    insereProfissional(inst.dm->BDJUVO, 1, u"898000000000003"_s, u"99999999999"_s,
+                       u"MARIA APARECIDA DOS SANTOS SIL"_s);
+    TFrmCadastroProfissional f;
+    f.resize(620, 420);
+    mostraAtiva(&f);
+    QTableView *g = f.GrdProfissional;
+    QHeaderView *h = g->horizontalHeader();
+    // CNS and CPF whole, titles whole; the name takes what remains.
+    for (int c : {1, 2}) {
+        QVERIFY2(g->columnWidth(c) >= static_cast<QAbstractItemView *>(g)->sizeHintForColumn(c), qPrintable(QString::number(c)));
+        QVERIFY(g->columnWidth(c) >= h->sectionSizeHint(c));
+    }
+    QVERIFY(g->columnWidth(1) >= g->fontMetrics().horizontalAdvance(QString(15, u'8')));
+    QCOMPARE(h->sectionResizeMode(3), QHeaderView::Stretch);
+    QCOMPARE(g->columnWidth(1) + g->columnWidth(2) + g->columnWidth(3), g->viewport()->width());
+    // Still so after the list is opened again.
+    QTest::mouseClick(f.BtnLocalizar, Qt::LeftButton);
+    QVERIFY(g->columnWidth(1) >= static_cast<QAbstractItemView *>(g)->sizeHintForColumn(1));
+    QCOMPARE(h->sectionResizeMode(3), QHeaderView::Stretch);
+}
+
+void TstCadastros::profissionalCampoErradoVerificaDeNovo_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("seguinte");
+    QTest::newRow("cns") << u"MskCNS"_s << u"123"_s << u"CNS INVÁLIDO!"_s << u"MskCPF"_s;
+    QTest::newRow("cpf") << u"MskCPF"_s << u"11111111111"_s << u"CPF INVÁLIDO!"_s << u"EdtNome"_s;
+}
+
+void TstCadastros::profissionalCampoErradoVerificaDeNovo()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, seguinte);
+    limpa();
+    TFrmCadastroProfissional f;
+    mostraAtiva(&f);
+    QTest::keyClick(f.GrdProfissional, Qt::Key_F2);
+    auto *e = f.findChild<QLineEdit *>(campo);
+    e->setFocus();
+    QTest::keyClicks(e, digitado);
+    // Every Enter on the still wrong value checks it again and brings the
+    // cursor back.
+    for (int vez = 1; vez <= 3; ++vez) {
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(inst.mensagens.textos(), QStringList(vez, mensagem));
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+        QVERIFY(e->property("invalido").toBool());
+        QCOMPARE(e->palette().color(QPalette::Base), QColor(Qt::red));
+    }
+    // Emptied, it is white at once, before the cursor leaves.
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QVERIFY(!e->property("invalido").toBool());
+    QCOMPARE(e->palette().color(QPalette::Base), QColor(Qt::white));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), seguinte);
+    QCOMPARE(inst.mensagens.textos().size(), 3);
+    // Wrong again, then left for Cancelar with the mouse: no check, and
+    // emptying it still whitens it.
+    e->setFocus();
+    QTest::keyClicks(e, digitado);
+    QTest::keyClick(e, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), e);
+    QVERIFY(e->property("invalido").toBool());
+    QTest::mouseClick(f.BtnCancelar, Qt::LeftButton);
+    QCOMPARE(inst.mensagens.textos().size(), 4);
+    QVERIFY(!e->property("invalido").toBool());
+}
+
+void TstCadastros::profissionalNomePeloTeclado()
+{
+    limpa();
+    TFrmCadastroProfissional f;
+    mostraAtiva(&f);
+    QTest::keyClick(f.GrdProfissional, Qt::Key_F2);
+    QCOMPARE(QApplication::focusWidget(), f.MskCNS);
+    QTest::keyClick(f.MskCNS, Qt::Key_Return);
+    QTest::keyClick(f.MskCPF, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.EdtNome);
+    QTest::keyClicks(f.EdtNome, u"aa"_s);
+    // Leaving the name with Enter checks it, and goes on to Gravar.
+    QTest::keyClick(f.EdtNome, Qt::Key_Return);
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"NOME DO PROFISSIONAL INVÁLIDO!"_s});
+    QVERIFY(f.EdtNome->property("invalido").toBool());
+    QCOMPARE(QApplication::focusWidget(), f.BtnGravar);
+    QTest::keyClick(f.BtnGravar, Qt::Key_Return);
+    QCOMPARE(inst.mensagens.listasDeErros,
+             QList<QStringList>{QStringList{u"Nome do Profissional INVÁLIDO!"_s}});
+    // Back to the name with Shift+Tab, mended, and saved from the keyboard.
+    inst.mensagens.limpa();
+    f.BtnGravar->setFocus();
+    QTest::keyClick(f.BtnGravar, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), f.EdtNome);
+    // Left again while still wrong: checked again.
+    QTest::keyClick(f.EdtNome, Qt::Key_Return);
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"NOME DO PROFISSIONAL INVÁLIDO!"_s});
+    inst.mensagens.limpa();
+    QTest::keyClick(f.BtnGravar, Qt::Key_Backtab, Qt::ShiftModifier);
+    f.EdtNome->selectAll();
+    QTest::keyClicks(f.EdtNome, u"maria da silva"_s);
+    QTest::keyClick(f.EdtNome, Qt::Key_Return);
+    QVERIFY(!f.EdtNome->property("invalido").toBool());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"CONCLUÍDO COM SUCESSO!"_s});
+    QCOMPARE(linha(inst.dm->BDJUVO, u"SELECT NO_PROFISSIONAL FROM TB_PROFISSIONAL"_s),
+             QVariantList{u"MARIA DA SILVA"_s});
+}
+
+void TstCadastros::profissionalIdentificadoresSoLeitura()
+{
+    limpa();
+    // A CNS that no longer passes the check, stored long ago.
+    const QString cnsAntigo = u"123456789012345"_s;
+    insereProfissional(inst.dm->BDJUVO, 80, cnsAntigo, kCpf1, u"JOSE"_s);
+    TFrmCadastroProfissional f;
+    mostraAtiva(&f);
+    f.AbreProfissional(0);
+    QVERIFY(f.MskCNS->isReadOnly());
+    QVERIFY(f.MskCPF->isReadOnly());
+    QVERIFY(!f.EdtNome->isReadOnly());
+    // Nothing typed there changes them, and leaving them checks nothing.
+    f.MskCPF->setFocus();
+    QTest::keyClicks(f.MskCPF, u"111"_s);
+    QCOMPARE(RetiraMascara(f.MskCPF->text()), kCpf1);
+    f.MskCNS->setFocus(Qt::TabFocusReason);
+    f.EdtNome->setFocus(Qt::TabFocusReason);
+    QVERIFY(inst.mensagens.mostradas.isEmpty());
+    // A new record (Cancelar on the edit tab starts one) opens them again.
+    QTest::keyClick(f.EdtNome, Qt::Key_F6);
+    QVERIFY(f.NovoRegistro);
+    QVERIFY(!f.MskCNS->isReadOnly());
+    QVERIFY(!f.MskCPF->isReadOnly());
+    QTest::keyClicks(f.MskCNS, kCns2);
+    QCOMPARE(RetiraMascara(f.MskCNS->text()), kCns2);
 }
 
 QTEST_MAIN(TstCadastros)
