@@ -2,12 +2,23 @@
 # Starts a Firebird 3 server on loopback for the network-installation tests
 # (machines without an init system have none running), with the account the
 # program uses. Usage: scripts/servidor-teste.sh iniciar|parar|ativo
+#
+# "parar" stops exactly the guard and the server that "iniciar" started, by
+# the process numbers it recorded, and nothing else on the machine.
 set -euo pipefail
-pidfile=/tmp/juvo-fbguard.pid
+pasta=/tmp/juvo-servidor-teste
+guarda="$pasta/guarda.pid"     # the guard's own number
+servidor="$pasta/servidor.pid" # the server's, written by the guard
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
 porta_aberta() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+
+# True when the number names a live process running that program.
+processo_de() {
+    local pid="$1" programa="$2"
+    [ -n "$pid" ] && [ "$("${sudo_cmd[@]}" readlink "/proc/$pid/exe" 2>/dev/null)" = "$programa" ]
+}
 
 case "${1:-iniciar}" in
 ativo)
@@ -17,11 +28,18 @@ iniciar)
     if porta_aberta; then
         exit 0
     fi
+    "${sudo_cmd[@]}" mkdir -p "$pasta"
+    "${sudo_cmd[@]}" rm -f "$guarda" "$servidor"
     # The account is set through the embedded engine before the server
     # starts (it may already be set, and another server may hold the file).
     printf "create or alter user SYSDBA password 'qorbentil' using plugin Srp;\ncommit;\n" |
         "${sudo_cmd[@]}" isql-fb -q -user SYSDBA /var/lib/firebird/3.0/system/security3.fdb || true
-    "${sudo_cmd[@]}" /usr/sbin/fbguard -daemon -forever -pidfile "$pidfile"
+    # The guard stays in the foreground of a shell that records its number
+    # first (exec keeps it); the guard records the server's. It tells its
+    # parent it is up with SIGUSR1, which would end this script.
+    trap '' USR1
+    "${sudo_cmd[@]}" setsid sh -c 'echo $$ > "$1"; exec /usr/sbin/fbguard -forever -pidfile "$2"' \
+        sh "$guarda" "$servidor" </dev/null >/dev/null 2>&1 &
     for _ in $(seq 1 50); do
         if porta_aberta; then
             exit 0
@@ -32,12 +50,21 @@ iniciar)
     exit 1
     ;;
 parar)
-    if [ -f "$pidfile" ]; then
-        # The guard first, so that it does not start the server again.
-        "${sudo_cmd[@]}" kill "$(cat "$pidfile")" 2>/dev/null || true
-        sleep 0.5
-        "${sudo_cmd[@]}" pkill -f '^/usr/sbin/firebird$' 2>/dev/null || true
-        "${sudo_cmd[@]}" rm -f "$pidfile"
+    [ -f "$guarda" ] || exit 0
+    pid_guarda="$(cat "$guarda" 2>/dev/null || true)"
+    pid_servidor="$(cat "$servidor" 2>/dev/null || true)"
+    # The guard first, so that it does not start the server again; it ends
+    # its server on the way out.
+    if processo_de "$pid_guarda" /usr/sbin/fbguard; then
+        "${sudo_cmd[@]}" kill "$pid_guarda" 2>/dev/null || true
     fi
+    for _ in $(seq 1 50); do
+        processo_de "$pid_servidor" /usr/sbin/firebird || break
+        sleep 0.1
+    done
+    if processo_de "$pid_servidor" /usr/sbin/firebird; then
+        "${sudo_cmd[@]}" kill "$pid_servidor" 2>/dev/null || true
+    fi
+    "${sudo_cmd[@]}" rm -f "$guarda" "$servidor"
     ;;
 esac

@@ -5,9 +5,12 @@
 //                                           the production database and another
 //   auxiliar_processos espera PASTA         leaves a change pending, prints
 //                                           PRONTO and waits to be signalled
+//   auxiliar_processos escreve-kit PASTA    writes the tests' small table kit
+//                                           (for the test script)
 #include "data/CriaBanco.h"
 #include "data/InsercaoEmLote.h"
 #include "data/UDMJUVO.h"
+#include "reference/KitTeste.h"
 #include "reference/UDMKITQEP.h"
 #include "util/Mensagens.h"
 
@@ -24,6 +27,10 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
         return 2;
+    if (args[0] == u"escreve-kit"_s) {
+        KitFixture::KitTeste::padrao().grava(args[1]);
+        return 0;
+    }
     MensagensTerminal mensagens;
     UsaServicoMensagens usa(&mensagens);
     TDMJUVO dm(args[1]);
