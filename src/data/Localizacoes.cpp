@@ -21,7 +21,7 @@ const QString kDescricao = u"DESCRIÇÃO"_s;
 // A national code list: code and description, searched and ordered by
 // either, the description first.
 DefinicaoLocaliza listaDeCodigos(MembroLocaliza membro, const QString &nome, const QString &titulo,
-                                 const QString &sqlBase, const QString &tabela,
+                                 const QString &sqlBase, const QString &tabela, int larguraCodigo,
                                  const QString &textoDescricao = u"DESCRICAO"_s)
 {
     const QString codigo = u"CO_"_s + tabela;
@@ -31,7 +31,7 @@ DefinicaoLocaliza listaDeCodigos(MembroLocaliza membro, const QString &nome, con
     d.nome = nome;
     d.titulo = titulo;
     d.sqlBase = sqlBase;
-    d.colunas = {{codigo, kCodigo}, {descricao, kDescricao}};
+    d.colunas = {{codigo, kCodigo, larguraCodigo}, {descricao, kDescricao}};
     d.opcoes = {{u"CODIGO"_s, codigo, codigo}, {textoDescricao, descricao, descricao}};
     d.opcaoInicial = 1;
     return d;
@@ -43,7 +43,7 @@ QList<DefinicaoLocaliza> criaLocalizacoes()
     QList<DefinicaoLocaliza> l;
 
     l << listaDeCodigos(M::Logradouro, u"TFrmLocalizaLogradouro"_s, u"Localiza Logradouro"_s,
-                        u"select * from TB_TIPO_LOGRADOURO"_s, u"TIPO_LOGRADOURO"_s);
+                        u"select * from TB_TIPO_LOGRADOURO"_s, u"TIPO_LOGRADOURO"_s, 3);
 
     {
         DefinicaoLocaliza d;
@@ -51,7 +51,7 @@ QList<DefinicaoLocaliza> criaLocalizacoes()
         d.nome = u"TFrmLocalizaCbo"_s;
         d.titulo = u"Localizar CBO"_s;
         d.sqlBase = u"select * from TB_CBO"_s;
-        d.colunas = {{u"CO_CBO"_s, u"CBO"_s}, {u"DS_CBO"_s, kDescricao}};
+        d.colunas = {{u"CO_CBO"_s, u"CBO"_s, 6}, {u"DS_CBO"_s, kDescricao}};
         d.opcoes = {{u"CBO"_s, u"CO_CBO"_s, u"CO_CBO"_s}, {u"NOME"_s, u"DS_CBO"_s, u"DS_CBO"_s}};
         d.opcaoInicial = 1;
         l << d;
@@ -66,7 +66,7 @@ QList<DefinicaoLocaliza> criaLocalizacoes()
         d.sqlBase = u"select distinct * from TB_PROCEDIMENTO where DT_CMPT = :CMPT and TP_DOCUMENTO = 'A'"_s;
         d.baseComCondicao = true;
         d.usaCompetencia = true;
-        d.colunas = {{u"CO_PROCEDIMENTO"_s, kCodigo}, {u"NO_PROCEDIMENTO"_s, u"NOME DO PROCEDIMENTO"_s}};
+        d.colunas = {{u"CO_PROCEDIMENTO"_s, kCodigo, 10}, {u"NO_PROCEDIMENTO"_s, u"NOME DO PROCEDIMENTO"_s}};
         d.opcoes = {{u"CODIGO"_s, u"CO_PROCEDIMENTO"_s, u"CO_PROCEDIMENTO"_s},
                     {u"NOME"_s, u"NO_PROCEDIMENTO"_s, u"NO_PROCEDIMENTO"_s}};
         d.opcaoInicial = 1;
@@ -75,29 +75,29 @@ QList<DefinicaoLocaliza> criaLocalizacoes()
     }
 
     l << listaDeCodigos(M::OrigemPSI, u"TFrmLocalizaOrigemPSI"_s, u"Localiza Origem"_s,
-                        u"select * from TB_ORIGEM_PSI"_s, u"ORIGEM_PSI"_s);
+                        u"select * from TB_ORIGEM_PSI"_s, u"ORIGEM_PSI"_s, 2);
     l << listaDeCodigos(M::DestinoPSI, u"TFrmLocalizaDestinoPSI"_s, u"Localiza Destino"_s,
-                        u"select * from TB_DESTINO_PSI"_s, u"DESTINO_PSI"_s);
+                        u"select * from TB_DESTINO_PSI"_s, u"DESTINO_PSI"_s, 2);
     {
         // A handful of rows: fetched whole.
         DefinicaoLocaliza d = listaDeCodigos(M::RacaCor, u"TFrmLocalizaRacaCor"_s, u"Localiza Raça/Cor"_s,
-                                             u"SELECT * FROM TB_RACA_COR"_s, u"RACA_COR"_s, u"DESCRIÇÃO"_s);
+                                             u"SELECT * FROM TB_RACA_COR"_s, u"RACA_COR"_s, 2, u"DESCRIÇÃO"_s);
         d.pacote = 0;
         l << d;
     }
     l << listaDeCodigos(M::Etnia, u"TFrmLocalizaEtnia"_s, u"Localiza Etnia"_s, u"select * from TB_ETNIA"_s,
-                        u"ETNIA"_s);
+                        u"ETNIA"_s, 4);
     l << listaDeCodigos(M::Nacionalidade, u"TFrmLocalizaNacionalidade"_s, u"Localiza Nacionalidade"_s,
-                        u"select * from TB_NACIONALIDADE"_s, u"NACIONALIDADE"_s);
+                        u"select * from TB_NACIONALIDADE"_s, u"NACIONALIDADE"_s, 3);
     {
         DefinicaoLocaliza d;
         d.membro = M::CID;
         d.nome = u"TFrmLocalizaCID"_s;
         d.titulo = u"Localizar CID"_s;
         d.sqlBase = u"SELECT * FROM TB_CID"_s;
-        d.colunas = {{u"CO_CID"_s, u"CID"_s},
+        d.colunas = {{u"CO_CID"_s, u"CID"_s, 4},
                      {u"NO_CID"_s, u"Nome do CID"_s},
-                     {u"ST_CATEGORIA"_s, u"PRINCIPAL"_s, 0, ExibicaoColuna::SimNao}};
+                     {u"ST_CATEGORIA"_s, u"PRINCIPAL"_s, 3, ExibicaoColuna::SimNao}};
         d.opcoes = {{u"CODIGO"_s, u"CO_CID"_s, u"CO_CID"_s}, {u"NOME"_s, u"NO_CID"_s, u"NO_CID"_s}};
         d.opcaoInicial = 1;
         l << d;
@@ -112,7 +112,7 @@ QList<DefinicaoLocaliza> criaLocalizacoes()
         d.baseComCondicao = true;
         d.colunas = {{u"CO_CEP"_s, u"CEP"_s, 8},
                      {u"CO_MUNICIPIO"_s, u"IBGE"_s, 6},
-                     {u"NO_MUNICIPIO"_s, u"Nome do Município"_s, 60},
+                     {u"NO_MUNICIPIO"_s, u"Nome do Município"_s},
                      {u"SG_UF"_s, u"UF"_s, 2}};
         // Always by municipality name: the name index then hands the first
         // rows over without sorting the million postal codes.
@@ -133,8 +133,8 @@ QList<DefinicaoLocaliza> criaLocalizacoes()
         d.titulo = u"Localiza Profissional"_s;
         d.banco = BancoLocaliza::Producao;
         d.sqlBase = u"select * from TB_PROFISSIONAL"_s;
-        d.colunas = {{u"NU_CNS"_s, u"CNS"_s, 0, ExibicaoColuna::ZerosVazio},
-                     {u"NU_CPF"_s, u"CPF"_s, 0, ExibicaoColuna::ZerosVazio},
+        d.colunas = {{u"NU_CNS"_s, u"CNS"_s, 15, ExibicaoColuna::ZerosVazio},
+                     {u"NU_CPF"_s, u"CPF"_s, 11, ExibicaoColuna::ZerosVazio},
                      {u"NO_PROFISSIONAL"_s, u"Nome do Profissional"_s}};
         d.opcoes = {{u"CPF"_s, u"NU_CPF"_s, u"NU_CPF"_s},
                     {u"NOME"_s, u"NO_PROFISSIONAL"_s, u"NO_PROFISSIONAL"_s},
@@ -145,17 +145,17 @@ QList<DefinicaoLocaliza> criaLocalizacoes()
 
     l << listaDeCodigos(M::CaraterAtendimento, u"TFrmLocalizaCaraterAtendimento"_s,
                         u"Localiza Caráter de Atendimento"_s, u"select * from TB_CARATER_ATENDIMENTO"_s,
-                        u"CARATER_ATENDIMENTO"_s);
+                        u"CARATER_ATENDIMENTO"_s, 2);
     l << listaDeCodigos(M::Servico, u"TFrmLocalizaServico"_s, u"Localiza Serviço"_s,
-                        u"select * from TB_SERVICO"_s, u"SERVICO"_s);
+                        u"select * from TB_SERVICO"_s, u"SERVICO"_s, 3);
     {
         DefinicaoLocaliza d;
         d.membro = M::ServicoClassificacao;
         d.nome = u"TFrmLocalizaServicoClassificacao"_s;
         d.titulo = u"Localiza Serviço/Classificação"_s;
         d.sqlBase = u"select * from TB_SERVICO_CLASSIFICACAO"_s;
-        d.colunas = {{u"CO_SERVICO"_s, u"SERVIÇO"_s},
-                     {u"CO_CLASSIFICACAO"_s, u"CLASSIFICAÇÃO"_s},
+        d.colunas = {{u"CO_SERVICO"_s, u"SERVIÇO"_s, 3},
+                     {u"CO_CLASSIFICACAO"_s, u"CLASSIFICAÇÃO"_s, 3},
                      {u"DS_SERVICO_CLASSIFICACAO"_s, kDescricao}};
         d.opcoes = {{u"SERVICO"_s, u"CO_SERVICO"_s, u"CO_SERVICO"_s},
                     {u"CLASSIFICACAO"_s, u"CO_CLASSIFICACAO"_s, u"CO_CLASSIFICACAO"_s},
@@ -164,17 +164,17 @@ QList<DefinicaoLocaliza> criaLocalizacoes()
         l << d;
     }
     l << listaDeCodigos(M::Encerramento, u"TFrmLocalizaEncerramento"_s, u"Localiza Motivo do Encerramento"_s,
-                        u"select * from TB_ENCERRAMENTO"_s, u"ENCERRAMENTO"_s);
+                        u"select * from TB_ENCERRAMENTO"_s, u"ENCERRAMENTO"_s, 2);
     {
         DefinicaoLocaliza d;
         d.membro = M::Equipe;
         d.nome = u"TFrmLocalizaEquipe"_s;
         d.titulo = u"Localiza Equipes"_s;
         d.sqlBase = u"select * from TB_EQUIPE"_s;
-        d.colunas = {{u"CO_MUNICIPIO"_s, u"Município"_s},   {u"CO_CNES"_s, u"CNES"_s},
-                     {u"SQ_EQUIPE"_s, u"Equipe"_s},         {u"CO_INE"_s, u"INE"_s},
-                     {u"NO_EQUIPE"_s, u"Nome da Equipe"_s}, {u"TP_EQUIPE"_s, u"Tipo"_s},
-                     {u"DT_INICIAL"_s, u"Data Inicial"_s},  {u"DT_FINAL"_s, u"Data Final"_s}};
+        d.colunas = {{u"CO_MUNICIPIO"_s, u"Município"_s, 6},  {u"CO_CNES"_s, u"CNES"_s, 7},
+                     {u"SQ_EQUIPE"_s, u"Equipe"_s, 8},        {u"CO_INE"_s, u"INE"_s, 10},
+                     {u"NO_EQUIPE"_s, u"Nome da Equipe"_s},   {u"TP_EQUIPE"_s, u"Tipo"_s, 2},
+                     {u"DT_INICIAL"_s, u"Data Inicial"_s, 10}, {u"DT_FINAL"_s, u"Data Final"_s, 10}};
         d.opcoes = {{u"CODIGO"_s, u"CO_INE"_s, u"CO_INE"_s}, {u"NOME"_s, u"NO_EQUIPE"_s, u"NO_EQUIPE"_s}};
         d.opcaoInicial = 1;
         l << d;

@@ -44,7 +44,9 @@ enum class ExibicaoColuna {
 struct ColunaLocaliza {
     QString campo;   // column name in the result
     QString titulo;  // grid title
-    int largura = 0; // characters; 0 leaves it to the grid
+    // Characters the column shows at most (a date is 10); 0 marks the
+    // description, which takes the width the others leave.
+    int largura = 0;
     ExibicaoColuna exibicao = ExibicaoColuna::Valor;
 };
 

@@ -4,6 +4,7 @@
 #include "data/ModeloConsulta.h"
 #include "data/UDMJUVO.h"
 #include "ui/Entrada.h"
+#include "ui/Grades.h"
 #include "util/Mensagens.h"
 
 #include <QComboBox>
@@ -196,25 +197,12 @@ TFrmLocaliza::TFrmLocaliza(MembroLocaliza membro, QWidget *parent)
     GrdLocaliza = new QTableView;
     GrdLocaliza->setObjectName(u"GrdLocaliza"_s);
     GrdLocaliza->setModel(m_colunas);
-    GrdLocaliza->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GrdLocaliza->setSelectionMode(QAbstractItemView::SingleSelection);
-    GrdLocaliza->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GrdLocaliza->setTabKeyNavigation(false);
-    GrdLocaliza->verticalHeader()->hide();
-    GrdLocaliza->verticalHeader()->setDefaultSectionSize(GrdLocaliza->fontMetrics().height() + 6);
-    GrdLocaliza->horizontalHeader()->setStretchLastSection(true);
-    GrdLocaliza->horizontalHeader()->setHighlightSections(false);
     // Odd rows white, even rows the light 3-D colour of the classic desktop.
-    GrdLocaliza->setAlternatingRowColors(true);
-    QPalette p = GrdLocaliza->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(0xE3, 0xE3, 0xE3));
-    GrdLocaliza->setPalette(p);
-    const int digito = GrdLocaliza->fontMetrics().horizontalAdvance(u'0');
-    for (int c = 0; c < m_definicao.colunas.size(); ++c) {
-        const int largura = m_definicao.colunas.at(c).largura;
-        GrdLocaliza->setColumnWidth(c, largura > 0 ? std::max(largura, 4) * digito + 16 : 14 * digito);
-    }
+    PreparaGrade(GrdLocaliza);
+    QList<int> larguras;
+    for (const ColunaLocaliza &c : m_definicao.colunas)
+        larguras << c.largura;
+    DimensionaColunas(GrdLocaliza, larguras);
     GrdLocaliza->installEventFilter(this);
 
     NavLocaliza = new QWidget;

@@ -1,6 +1,7 @@
 #include "comum/Instalacao.h"
 #include "comum/Janelas.h"
 #include "data/Localizacoes.h"
+#include "ui/Grades.h"
 #include "ui/ULocaliza.h"
 
 #include <QComboBox>
@@ -80,6 +81,9 @@ private slots:
     void erroMantemLista();
     void menuConsulta_data();
     void menuConsulta();
+    void colunas_data();
+    void colunas();
+    void colunasQueMostram();
 
 private:
     void preenche();
@@ -674,6 +678,75 @@ void TstLocaliza::menuConsulta()
     QVERIFY(!f->isVisible());
     QCOMPARE(f->result(), int(QDialog::Accepted));
     QVERIFY(f->Escolhido().isEmpty());
+}
+
+void TstLocaliza::colunas_data()
+{
+    QTest::addColumn<MembroLocaliza>("membro");
+    for (const DefinicaoLocaliza &d : Localizacoes())
+        QTest::newRow(qPrintable(d.nome)) << d.membro;
+}
+
+void TstLocaliza::colunas()
+{
+    // Every column as wide as the widest value it can hold and its title;
+    // one description column, which takes the rest of the grid.
+    QFETCH(MembroLocaliza, membro);
+    TFrmLocaliza f(membro);
+    mostraAtiva(&f);
+    aguarda(f);
+    QVERIFY(f.Linhas() > 0);
+    QTableView *g = f.GrdLocaliza;
+    QHeaderView *h = g->horizontalHeader();
+    const QList<ColunaLocaliza> &colunas = f.Definicao().colunas;
+    int descricoes = 0;
+    int soma = 0;
+    for (int c = 0; c < colunas.size(); ++c) {
+        const QString nome = colunas.at(c).campo;
+        soma += g->columnWidth(c);
+        if (colunas.at(c).largura == 0) {
+            ++descricoes;
+            QCOMPARE(h->sectionResizeMode(c), QHeaderView::Stretch);
+            continue;
+        }
+        QVERIFY2(g->columnWidth(c) >= static_cast<QAbstractItemView *>(g)->sizeHintForColumn(c), qPrintable(nome));
+        QVERIFY2(g->columnWidth(c) >= h->sectionSizeHint(c), qPrintable(nome));
+        QVERIFY2(g->columnWidth(c) >= g->fontMetrics().horizontalAdvance(QString(colunas.at(c).largura, u'0')),
+                 qPrintable(nome));
+    }
+    QCOMPARE(descricoes, 1);
+    QCOMPARE(soma, g->viewport()->width());
+}
+
+void TstLocaliza::colunasQueMostram()
+{
+    // The CID's name, not "PRINCIPAL", takes the room.
+    {
+        TFrmLocaliza f(M::CID);
+        mostraAtiva(&f);
+        QVERIFY(f.GrdLocaliza->columnWidth(1) > 2 * f.GrdLocaliza->columnWidth(2));
+    }
+    // The team's dates, whole and as dd/mm/yyyy.
+    Banco &r = inst.dm->BDJUVOTAB;
+    r.iniciaTransacao();
+    r.executa(u"UPDATE TB_EQUIPE SET DT_INICIAL = '2023-01-15', DT_FINAL = '2024-12-31'"_s);
+    r.confirmaRetendo();
+    {
+        TFrmLocaliza f(M::Equipe);
+        mostraAtiva(&f);
+        QCOMPARE(f.GrdLocaliza->model()->headerData(6, Qt::Horizontal).toString(), u"Data Inicial"_s);
+        QCOMPARE(TextoExibido(f.GrdLocaliza, 0, 6), u"15/01/2023"_s);
+        QCOMPARE(TextoExibido(f.GrdLocaliza, 0, 7), u"31/12/2024"_s);
+        for (int c : {6, 7})
+            QVERIFY(f.GrdLocaliza->columnWidth(c) >=
+                    static_cast<QAbstractItemView *>(f.GrdLocaliza)->sizeHintForColumn(c));
+    }
+    // The professional's CNS: fifteen digits, never cut.
+    TFrmLocaliza p(M::Profissional);
+    mostraAtiva(&p);
+    QCOMPARE(TextoExibido(p.GrdLocaliza, 0, 0).size(), 15);
+    QVERIFY(p.GrdLocaliza->columnWidth(0) >=
+            p.GrdLocaliza->fontMetrics().horizontalAdvance(TextoExibido(p.GrdLocaliza, 0, 0)));
 }
 
 QTEST_MAIN(TstLocaliza)
