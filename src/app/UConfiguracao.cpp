@@ -49,6 +49,7 @@ TFrmConfiguracao::TFrmConfiguracao(QWidget *parent) : QDialog(parent)
     BtnCaminho->setToolTip(u"TECLE F1 PARA CONSULTAR"_s);
     BtnSelecionar = new QPushButton(u"&Confirmar"_s);
     BtnSelecionar->setObjectName(u"BtnSelecionar"_s);
+    BtnSelecionar->setDefault(true);
     BtnFechar = new QPushButton(u"&Fechar"_s);
     BtnFechar->setObjectName(u"BtnFechar"_s);
 
