@@ -91,14 +91,19 @@ void TstInicio::entraPeloLoginAteAJanelaPrincipal()
         QTest::mouseClick(static_cast<TFrmBemVindo *>(w)->BtnFechar, Qt::LeftButton);
     });
     QString usuario;
+    QString nomeExibido;
     quandoAparecer(&dono, u"FrmPrincipal"_s, [&](QWidget *w) {
         vistas << w->objectName();
         usuario = static_cast<TFrmPrincipal *>(w)->PanLogin->text();
+        nomeExibido = QGuiApplication::applicationDisplayName();
         QTest::mouseClick(static_cast<TFrmPrincipal *>(w)->BtnSair, Qt::LeftButton);
     });
     QCOMPARE(ExecutaJUVO(pasta.path()), 0);
     QCOMPARE(vistas, (QStringList{u"FrmLogin"_s, u"FrmBemVindo"_s, u"FrmPrincipal"_s}));
     QCOMPARE(usuario, u"MESTRE"_s);
+    // No display name of its own: Qt would append it to every window title
+    // ("AVISO — JUVO").
+    QCOMPARE(nomeExibido, QCoreApplication::applicationName());
 }
 
 QTEST_MAIN(TstInicio)
