@@ -264,13 +264,15 @@ void TFrmCadastroProfissional::Gravar()
         erros << u"Nome do Profissional INVÁLIDO!"_s;
     }
     try {
-        if (!textoCpf.isEmpty() &&
-            (!CPFValido(CompletaEsquerda(textoCpf, 11, u"0"_s)) ||
-             (NovoRegistro && ProfissionalJaCadastrado(textoCpf))))
+        // A listed professional's identifiers are shown, not written: a
+        // value stored long ago that no longer passes never blocks a new
+        // name.
+        if (NovoRegistro && !textoCpf.isEmpty() &&
+            (!CPFValido(CompletaEsquerda(textoCpf, 11, u"0"_s)) || ProfissionalJaCadastrado(textoCpf)))
             erros << u"CPF INVÁLIDO!"_s;
-        if (!textoCns.isEmpty() &&
+        if (NovoRegistro && !textoCns.isEmpty() &&
             (!CNSValido(CompletaEsquerda(textoCns, 15, u"0"_s)) ||
-             (NovoRegistro && ProfissionalJaCadastrado(CompletaEsquerda(textoCns, 15, u"0"_s)))))
+             ProfissionalJaCadastrado(CompletaEsquerda(textoCns, 15, u"0"_s))))
             erros << u"CNS INVÁLIDO!"_s;
     } catch (const ErroBanco &) {
         MostraMensagem(u"ERROR"_s, u"OPERAÇÃO CANCELADA. OS DADOS NÃO FORAM SALVOS!"_s, Icone::Erro);

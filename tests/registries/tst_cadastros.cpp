@@ -857,6 +857,14 @@ void TstCadastros::profissionalIdentificadoresSoLeitura()
     f.MskCNS->setFocus(Qt::TabFocusReason);
     f.EdtNome->setFocus(Qt::TabFocusReason);
     QVERIFY(inst.mensagens.mostradas.isEmpty());
+    // Nor do they stop a new name: they are not written.
+    f.EdtNome->setText(u"JOSE DA SILVA"_s);
+    QTest::keyClick(f.EdtNome, Qt::Key_F5);
+    QVERIFY(inst.mensagens.listasDeErros.isEmpty());
+    QCOMPARE(linha(inst.dm->BDJUVO, u"SELECT NU_CNS, NU_CPF, NO_PROFISSIONAL FROM TB_PROFISSIONAL"_s),
+             (QVariantList{cnsAntigo, kCpf1, u"JOSE DA SILVA"_s}));
+    inst.mensagens.limpa();
+    f.AbreProfissional(0);
     // A new record (Cancelar on the edit tab starts one) opens them again.
     QTest::keyClick(f.EdtNome, Qt::Key_F6);
     QVERIFY(f.NovoRegistro);
