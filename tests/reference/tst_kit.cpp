@@ -585,8 +585,8 @@ void TstKit::kitDanificadoNaoMudaNada()
     if (defeito == SomeNaCarga) {
         // The medium fails while the first file loads: the tables are by
         // then emptied and partly refilled inside the transaction.
-        const auto anterior = p.arquivo;
-        p.arquivo = [&](const AndamentoArquivoKit &a) {
+        // The previous handler by value: it outlives this block.
+        p.arquivo = [&, anterior = p.arquivo](const AndamentoArquivoKit &a) {
             anterior(a);
             if (a.fim && a.nome == u"S_PA.dbf"_s) {
                 QFile f(pasta + u'/' + arquivo);
