@@ -64,6 +64,9 @@ TFrmCadastroProfissional::TFrmCadastroProfissional(QWidget *parent) : TFrmPadrao
     EdtNome->setObjectName(u"EdtNome"_s);
     EdtNome->setMaxLength(30);
     ConverteCaixa(EdtNome);
+    // The identifiers as wide as their digits, the name the rest.
+    for (QLineEdit *e : {MskCNS, MskCPF})
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(e->inputMask().section(u';', 0, 0) + u"00"_s) + 12);
     auto *fd = new QFormLayout(TabDigitacao);
     fd->addRow(u"CNS:"_s, MskCNS);
     fd->addRow(u"CPF:"_s, MskCPF);
@@ -145,6 +148,9 @@ void TFrmCadastroProfissional::abreLista()
     Lista->setHeaderData(ColCpf, Qt::Horizontal, u"CPF"_s);
     Lista->setHeaderData(ColNome, Qt::Horizontal, u"NOME"_s);
     GrdProfissional->setColumnHidden(ColSq, true);
+    // The list stands on its first row, as Enter and Excluir expect.
+    if (Lista->rowCount() > 0)
+        GrdProfissional->setCurrentIndex(Lista->index(0, ColNome));
 }
 
 void TFrmCadastroProfissional::identificadoresEditaveis(bool sim)

@@ -197,7 +197,8 @@ TFrmLocaliza::TFrmLocaliza(MembroLocaliza membro, QWidget *parent)
     GrdLocaliza = new QTableView;
     GrdLocaliza->setObjectName(u"GrdLocaliza"_s);
     GrdLocaliza->setModel(m_colunas);
-    // Odd rows white, even rows the light 3-D colour of the classic desktop.
+    // Set up as every grid; each column fitted to what the member's table
+    // says it holds.
     PreparaGrade(GrdLocaliza);
     QList<int> larguras;
     for (const ColunaLocaliza &c : m_definicao.colunas)

@@ -659,6 +659,7 @@ void TstCadastros::profissionalAbreDaGrade_data()
     QTest::newRow("na linha") << 2 << u"linha"_s << u"SEGUNDO"_s;
     QTest::newRow("abaixo das linhas") << 2 << u"abaixo"_s << u"PRIMEIRO"_s;
     QTest::newRow("enter") << 2 << u"enter"_s << u"PRIMEIRO"_s;
+    QTest::newRow("enter na primeira linha") << 2 << u"enter sem escolher"_s << QString(u"*"_s);
 }
 
 void TstCadastros::profissionalAbreDaGrade()
@@ -680,8 +681,16 @@ void TstCadastros::profissionalAbreDaGrade()
     for (int i = 0; i < profissionais; ++i)
         if (f.Lista->data(f.Lista->index(i, 3)).toString() == u"PRIMEIRO")
             primeira = i;
-    if (primeira >= 0)
+    if (como == u"enter sem escolher") {
+        // Freshly opened, the list stands on its first row.
+        QVERIFY(g->currentIndex().isValid());
+        QCOMPARE(g->currentIndex().row(), 0);
+        QVERIFY(g->selectionModel()->isRowSelected(0, QModelIndex()));
+        aberto = f.Lista->data(f.Lista->index(0, 3)).toString();
+        como = u"enter"_s;
+    } else if (primeira >= 0) {
         g->setCurrentIndex(g->model()->index(primeira, 3));
+    }
     if (como == u"enter") {
         g->setFocus();
         QTest::keyClick(g, Qt::Key_Return);
