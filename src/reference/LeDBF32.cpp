@@ -75,9 +75,10 @@ void DBFAbrir(TArquivoDBF &dbf, const QString &caminho)
     dbf = TArquivoDBF();
     dbf.nome = caminho;
 
-    const QString naoEncontrado = u"OPEN:Arquivo "_s + dbf.nome + u" não encontrado! O sistema será encerrado!"_s;
-    const QString acessoNegado =
-        u"OPEN:Arquivo "_s + dbf.nome + u" com acesso negado! (somente leitura?), O sistema será encerrado!"_s;
+    const QString naoEncontrado =
+        u"OPEN:Arquivo "_s + dbf.nome + u" não encontrado! O sistema será encerrado!"_s;
+    const QString acessoNegado = u"OPEN:Arquivo "_s + dbf.nome +
+                                 u" com acesso negado! (somente leitura?), O sistema será encerrado!"_s;
     const QString naoComum = u"OPEN:ARQUIVO "_s + dbf.nome + u" NÃO É UM ARQUIVO COMUM!"_s;
 
     // Unbuffered: the block buffer is the cache, and each block is one read
@@ -227,11 +228,11 @@ void DBFAbrir(TArquivoDBF &dbf, const QString &caminho)
         const qint64 registros = sobra / dbf.tamanhoRegistro;
         const qint64 bytes = sobra % dbf.tamanhoRegistro;
         if (registros > 0)
-            falhaAbertura(dbf, invalido + u"O CABEÇALHO INDICA "_s + QString::number(dbf.numeroRegistros) +
-                                   u" REGISTROS, MAS O ARQUIVO TEM "_s +
-                                   QString::number(dbf.numeroRegistros + registros) +
-                                   (bytes > 0 ? u" E MAIS "_s + QString::number(bytes) + u" BYTES"_s : QString()) +
-                                   u'!');
+            falhaAbertura(
+                dbf,
+                invalido + u"O CABEÇALHO INDICA "_s + QString::number(dbf.numeroRegistros) +
+                    u" REGISTROS, MAS O ARQUIVO TEM "_s + QString::number(dbf.numeroRegistros + registros) +
+                    (bytes > 0 ? u" E MAIS "_s + QString::number(bytes) + u" BYTES"_s : QString()) + u'!');
         falhaAbertura(dbf, invalido + u"O ARQUIVO TEM "_s + QString::number(bytes) + u" BYTES ALÉM DOS "_s +
                                QString::number(dbf.numeroRegistros) + u" REGISTROS INDICADOS!"_s);
     }

@@ -341,8 +341,8 @@ bool versaoValida(const QString &versao)
 
 QString versaoInvalida(const QString &arquivo, const QString &versao)
 {
-    return Linhas({u"ARQUIVO "_s + QDir::toNativeSeparators(arquivo) + u" COM A VERSÃO DO KIT INVÁLIDA: \""_s +
-                       versao + u"\"!"_s,
+    return Linhas({u"ARQUIVO "_s + QDir::toNativeSeparators(arquivo) +
+                       u" COM A VERSÃO DO KIT INVÁLIDA: \""_s + versao + u"\"!"_s,
                    u"A VERSÃO TEM 7 CARACTERES, OS 6 PRIMEIROS A COMPETÊNCIA DO KIT (AAAAMM)."_s});
 }
 
@@ -865,8 +865,9 @@ ResultadoKit Importacao::executa(const QString &pasta)
         return falha(Linhas({u"ERRO AO IMPORTAR O KITQEP!"_s, e.texto(), mantido}));
     } catch (const FalhaVersao &e) {
         retomaTransacoes();
-        return falha(Linhas(QStringList{u"ERRO AO IMPORTAR O KITQEP NA FASE 2!"_s} + causaDoBanco(e.texto()) +
-                            QStringList{u"NÃO FOI POSSÍVEL GRAVAR A VERSÃO DO KIT EM "_s + e.banco() + u'.', mantido}));
+        return falha(Linhas(
+            QStringList{u"ERRO AO IMPORTAR O KITQEP NA FASE 2!"_s} + causaDoBanco(e.texto()) +
+            QStringList{u"NÃO FOI POSSÍVEL GRAVAR A VERSÃO DO KIT EM "_s + e.banco() + u'.', mantido}));
     } catch (const ErroBanco &e) {
         retomaTransacoes();
         return falha(Linhas(QStringList{u"ERRO AO IMPORTAR O KITQEP NA FASE 2!"_s} + causaDoBanco(e.texto()) +

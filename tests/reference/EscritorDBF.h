@@ -30,12 +30,12 @@ struct Opcoes {
     quint8 mes = 1;
     quint8 dia = 1;
     quint8 marcaCodigo = 0;
-    std::optional<qint32> numeroRegistros;  // header count instead of the real one
-    std::optional<quint16> tamanhoRegistro; // header record length instead of the real one
+    std::optional<qint32> numeroRegistros;   // header count instead of the real one
+    std::optional<quint16> tamanhoRegistro;  // header record length instead of the real one
     std::optional<quint16> tamanhoCabecalho; // header length instead of the real one
-    bool semTerminador = false;             // the 0x0D after the descriptors left out
-    bool marcaFim = true;                   // the end-of-file byte 0x1A
-    qint64 truncarEm = -1;                  // keep only the first bytes of the file
+    bool semTerminador = false;              // the 0x0D after the descriptors left out
+    bool marcaFim = true;                    // the end-of-file byte 0x1A
+    qint64 truncarEm = -1;                   // keep only the first bytes of the file
 };
 
 inline void poe16(QByteArray &b, int pos, quint16 v)

@@ -661,18 +661,16 @@ void TstDBF::cabecalhoInvalido_data()
     QTest::newRow("sem o terminador, registros um byte antes")
         << arquivoPequeno(o) << invalido + u"FALTA O TERMINADOR DOS CAMPOS (0x0D) NA POSIÇÃO 96!"_s;
     QTest::newRow("terminador trocado por branco")
-        << comByte(arquivoPequeno(), 96, ' ') << invalido + u"FALTA O TERMINADOR DOS CAMPOS (0x0D) NA POSIÇÃO 96!"_s;
+        << comByte(arquivoPequeno(), 96, ' ')
+        << invalido + u"FALTA O TERMINADOR DOS CAMPOS (0x0D) NA POSIÇÃO 96!"_s;
     QTest::newRow("terminador no lugar do 3o campo")
         << com16(arquivoPequeno(), 8, 129)
         << invalido + u"OS CAMPOS TERMINAM NO 3º DESCRITOR, MAS O CABEÇALHO DE 129 BYTES INDICA 3 CAMPOS!"_s;
+    o = {};
+    o.foxPro = true;
+    o.tamanhoCabecalho = 32 + 64 + 1 + 263 + 1;
     QTest::newRow("0x30 com um byte a mais")
-        << [] {
-               Opcoes f;
-               f.foxPro = true;
-               f.tamanhoCabecalho = 32 + 64 + 1 + 263 + 1;
-               return arquivoPequeno(f);
-           }()
-        << invalido + u"O CABEÇALHO TEM 361 BYTES, MAS 2 CAMPOS OCUPAM 360!"_s;
+        << arquivoPequeno(o) << invalido + u"O CABEÇALHO TEM 361 BYTES, MAS 2 CAMPOS OCUPAM 360!"_s;
     QTest::newRow("campo de tamanho 0")
         << EscritorDBF::monta({kCamposPequenos[0], {u"VAZIO"_s, 'C', 0}, kCamposPequenos[1]},
                               {{u"A001"_s, QString(), u"1"_s}})

@@ -145,6 +145,22 @@ private:
     std::optional<TransacaoLote> m_transacao;
 };
 
+// The damages that kitDanificadoNaoMudaNada gives a kit file.
+enum DefeitoKit {
+    Truncado,
+    SemCampo,
+    RegistroZero,
+    RegistroGrande,
+    ContagemAlta,
+    SomeNaCarga,
+    ContagemZero,
+    ContagemBaixa,
+    CabecalhoMaior,
+    SemTerminador,
+    CampoVazio,
+    Fifo,
+};
+
 struct Registro {
     int valor[QuantidadeEtapasKit] = {};
     int maximo[QuantidadeEtapasKit] = {};
@@ -509,8 +525,6 @@ void TstKit::kitDanificadoNaoMudaNada_data()
 {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<int>("defeito");
-    enum { Truncado, SemCampo, RegistroZero, RegistroGrande, ContagemAlta, SomeNaCarga, ContagemZero,
-           ContagemBaixa, CabecalhoMaior, SemTerminador, CampoVazio, Fifo };
     QTest::newRow("S_PACID truncado") << u"S_PACID.dbf"_s << int(Truncado);
     QTest::newRow("S_PA sem PA_TOTAL") << u"S_PA.dbf"_s << int(SemCampo);
     QTest::newRow("CADMUN com registro de 0 bytes") << u"CADMUN.dbf"_s << int(RegistroZero);
@@ -530,8 +544,6 @@ void TstKit::kitDanificadoNaoMudaNada()
 {
     QFETCH(QString, arquivo);
     QFETCH(int, defeito);
-    enum { Truncado, SemCampo, RegistroZero, RegistroGrande, ContagemAlta, SomeNaCarga, ContagemZero,
-           ContagemBaixa, CabecalhoMaior, SemTerminador, CampoVazio, Fifo };
 
     const QStringList antes = retrato(*inst.dm);
     KitTeste kit = KitTeste::seguinte();
@@ -657,11 +669,12 @@ void TstKit::versaoVerificadaAntesDeApagar()
     QCOMPARE(organizadas, 0);
     const QStringList linhas = texto.split(u'\n');
     QCOMPARE(linhas.value(0), u"ERRO AO IMPORTAR O KITQEP!"_s);
-    const QString arquivo = u"ARQUIVO "_s + kits.filePath(u"kit"_s + QString::number(contadorPastas)) +
-                            u"/S_CDN.dbf"_s;
+    const QString arquivo =
+        u"ARQUIVO "_s + kits.filePath(u"kit"_s + QString::number(contadorPastas)) + u"/S_CDN.dbf"_s;
     if (temVersao) {
         QCOMPARE(linhas.value(1), arquivo + u" COM A VERSÃO DO KIT INVÁLIDA: \""_s + versao + u"\"!"_s);
-        QCOMPARE(linhas.value(2), u"A VERSÃO TEM 7 CARACTERES, OS 6 PRIMEIROS A COMPETÊNCIA DO KIT (AAAAMM)."_s);
+        QCOMPARE(linhas.value(2),
+                 u"A VERSÃO TEM 7 CARACTERES, OS 6 PRIMEIROS A COMPETÊNCIA DO KIT (AAAAMM)."_s);
     } else {
         QCOMPARE(linhas.value(1), arquivo + u" SEM A VERSÃO DO KIT (TABELA 55, ITEM VERSAO)!"_s);
     }
@@ -954,7 +967,8 @@ void TstKit::linhaDeComandoSemSucesso()
         p.start(QStringLiteral(JUVO_CLI), {u"--pasta"_s, outra.pasta.path(), u"situacao"_s});
         QVERIFY(p.waitForFinished(60000));
         const QString situacao = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(situacao.contains(u"VersaoKit: 201503A\n"_s) && situacao.contains(u"VersaoKitTabelas: 201503A\n"_s) &&
+        QVERIFY2(situacao.contains(u"VersaoKit: 201503A\n"_s) &&
+                     situacao.contains(u"VersaoKitTabelas: 201503A\n"_s) &&
                      situacao.contains(u"CompetenciaAtual: 201503\n"_s),
                  qPrintable(situacao));
     }
