@@ -1,4 +1,5 @@
 #include "app/UInicio.h"
+#include "data/MotorFirebird.h"
 #include "data/UDMJUVO.h"
 #include "ui/Aparencia.h"
 
@@ -10,6 +11,8 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    PreparaMotorFirebird();
+    InstalaEncerramentoPorSinal();
     QApplication::setApplicationName(u"juvo"_s);
     PreparaAparencia();
     QString pasta = TDMJUVO::PastaPadrao();

@@ -1,5 +1,6 @@
 // juvo-cli: the same core as the program, for batch work and tests.
 #include "cli/Comandos.h"
+#include "data/MotorFirebird.h"
 #include "data/UDMJUVO.h"
 #include "util/Mensagens.h"
 
@@ -61,6 +62,8 @@ QString TiraOpcao(QStringList &argumentos, const QString &opcao, bool *faltou)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    PreparaMotorFirebird();
+    InstalaEncerramentoPorSinal();
     QCoreApplication::setApplicationName(u"juvo"_s);
 
     QStringList args = app.arguments().mid(1);

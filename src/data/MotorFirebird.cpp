@@ -143,6 +143,14 @@ void InstalaEncerramentoPorSinal()
 {
     static std::once_flag uma;
     std::call_once(uma, [] {
+        PreparaMotorFirebird();
+        // The client library puts in its own handlers the first time it is
+        // used; an attach that cannot succeed makes it do so now, so that
+        // ours come after and stay.
+        ISC_STATUS_ARRAY status{};
+        isc_db_handle nenhum = 0;
+        const char dpb[] = {isc_dpb_version1};
+        isc_attach_database(status, 0, "", &nenhum, sizeof dpb, dpb);
         if (::pipe2(tuboSinais, O_CLOEXEC) != 0)
             return;
         std::thread(esperaSinal).detach();

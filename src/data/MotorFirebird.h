@@ -20,5 +20,6 @@ QString PastaMotorFirebird();
 // transaction rolled back and every connection closed by the client
 // library, then exit with 128 + the signal's number. The handlers replace
 // the client library's own, which would close the connections and leave the
-// program running on them.
+// program running on them. Called first thing by the programs, and again
+// once the databases are open.
 void InstalaEncerramentoPorSinal();
