@@ -25,3 +25,7 @@ QString TiraOpcao(QStringList &argumentos, const QString &opcao, bool *faltou = 
 // Commands of the table-kit import.
 int ComandoSituacao(TDMJUVO &dm, const QStringList &argumentos);
 int ComandoImportarKit(TDMJUVO &dm, const QStringList &argumentos);
+
+// Commands of the pending verification and its error report.
+int ComandoVerificar(TDMJUVO &dm, const QStringList &argumentos);
+int ComandoRelatorioErros(TDMJUVO &dm, const QStringList &argumentos);

@@ -4,7 +4,7 @@
 #include "data/UDMJUVO.h"
 #include "util/Mensagens.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QStringList>
 
@@ -15,6 +15,9 @@ namespace {
 const ComandoCli kComandos[] = {
     {u"situacao", u"inicia os bancos e mostra a situação da instalação", ComandoSituacao},
     {u"importar-kit", u"PASTA  importa o kit de tabelas (arquivos DBF) da pasta", ComandoImportarKit},
+    {u"verificar", u"[--modo todos|novos]  verifica as pendências da competência atual", ComandoVerificar},
+    {u"relatorio-erros", u"[--cmpt MMAAAA] ARQUIVO.pdf  grava o relatório de erros da competência",
+     ComandoRelatorioErros},
 };
 
 int uso()
@@ -61,7 +64,11 @@ QString TiraOpcao(QStringList &argumentos, const QString &opcao, bool *faltou)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reports are drawn with the toolkit's fonts, which need a GUI
+    // application; without a display it runs on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     PreparaMotorFirebird();
     InstalaEncerramentoPorSinal();
     QCoreApplication::setApplicationName(u"juvo"_s);

@@ -232,8 +232,11 @@ void DocumentoRelatorio::desenhaBanda(QPainter &p, const Medidas &m, const Banda
         p.setFont(fonte(e.estilo));
         const qreal h = e.altura > 0 && !e.quebra ? e.altura : altura - e.y;
         const QRectF caixa(m.x(e.x), m.y(y + e.y), m.x(largura), m.y(h));
+        // One line is centred in its box unless it asks for another place.
+        const Qt::Alignment vertical =
+            (e.alinhamento & Qt::AlignVertical_Mask) ? Qt::Alignment() : Qt::Alignment(Qt::AlignVCenter);
         const int bandeiras = e.quebra ? int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap)
-                                       : int(e.alinhamento | Qt::AlignVCenter | Qt::TextSingleLine);
+                                       : int(e.alinhamento | vertical | Qt::TextSingleLine);
         p.drawText(caixa, bandeiras, e.texto);
     }
 }
