@@ -3,6 +3,8 @@
 #include "app/UAtualiza_Banco.h"
 #include "app/UConfiguracao.h"
 #include "auth/USenha.h"
+#include "consistency/UFiltroConsistencia.h"
+#include "consistency/UVerificarPendencia.h"
 #include "reference/UImportarKitQEP.h"
 #include "registries/UCadastroGestor.h"
 #include "registries/UCadastroProfissional.h"
@@ -125,12 +127,18 @@ void TFrmPrincipal::criaMenus()
 
     QMenu *producao = menu(barra, u"MnuProducao"_s, u"PRODUÇÃO"_s);
     novoItem(producao, u"MnuAtendimentoPsicossocial"_s, u"ATENDIMENTO PSICOSSOCIAL"_s, GuardaG | GuardaK, nenhum);
-    novoItem(producao, u"MnuVerificarPendencia"_s, u"VERIFICAR PENDÊNCIA"_s, GuardaG | GuardaK, nenhum);
+    novoItem(producao, u"MnuVerificarPendencia"_s, u"VERIFICAR PENDÊNCIA"_s, GuardaG | GuardaK, [this] {
+        TFrmVerificarPendencia f(this);
+        ExecutaModal(f);
+    });
 
     QMenu *relatorio = menu(barra, u"MnuRelatorio"_s, u"RELATÓRIO"_s);
     novoItem(relatorio, u"MnuEspelhoAtendimento"_s, u"ESPELHO DE ATENDIMENTO"_s, GuardaG, nenhum);
     novoItem(relatorio, u"MnuRelAtendimento"_s, u"ATENDIMENTO"_s, GuardaG, nenhum);
-    novoItem(relatorio, u"MnuRelErros"_s, u"ERROS"_s, GuardaG, nenhum);
+    novoItem(relatorio, u"MnuRelErros"_s, u"ERROS"_s, GuardaG, [this] {
+        TFrmFiltroConsistencia f(this);
+        ExecutaModal(f);
+    });
 
     QMenu *consulta = menu(barra, u"MnuConsulta"_s, u"CONSULTA"_s);
     const QStringList consultas = {
