@@ -7,6 +7,7 @@
 #include "consistency/UVerificarPendencia.h"
 #include "reference/UImportarKitQEP.h"
 #include "registries/UCadastroGestor.h"
+#include "registries/UCadastroPaciente.h"
 #include "registries/UCadastroProfissional.h"
 #include "ui/ULocaliza.h"
 #include "data/AtualizaBanco.h"
@@ -119,7 +120,10 @@ void TFrmPrincipal::criaMenus()
         if (f.Gravado())
             GestorCadastrado();
     });
-    novoItem(cadastro, u"MnuPaciente"_s, u"PACIENTE"_s, GuardaG, nenhum);
+    novoItem(cadastro, u"MnuPaciente"_s, u"PACIENTE"_s, GuardaG, [this] {
+        TFrmCadastroPaciente f(this);
+        ExecutaModal(f);
+    });
     novoItem(cadastro, u"MnuProfissional"_s, u"PROFISSIONAL"_s, GuardaG, [this] {
         TFrmCadastroProfissional f(this);
         ExecutaModal(f);
@@ -147,13 +151,10 @@ void TFrmPrincipal::criaMenus()
         u"NACIONALIDADE"_s,          u"PACIENTE"_s,     u"PROCEDIMENTO"_s, u"RAÇA/COR"_s,
         u"SERVIÇO"_s,                u"SERVIÇO/CLASSIFICAÇÃO"_s, u"TIPO DE LOGRADOURO"_s};
     for (const QString &c : consultas) {
-        std::function<void()> abre;
-        // The patient lookup comes with the patient registry.
-        if (c != u"PACIENTE"_s)
-            abre = [this, c] {
-                if (std::unique_ptr<TFrmLocaliza> f = CriaLocalizaDoMenu(c, this))
-                    ExecutaModal(*f);
-            };
+        const std::function<void()> abre = [this, c] {
+            if (std::unique_ptr<TFrmLocaliza> f = CriaLocalizaDoMenu(c, this))
+                ExecutaModal(*f);
+        };
         novoItem(consulta, u"MnuConsulta_"_s + MaiusculaSemAcento(c).remove(u' ').remove(u'-').remove(u'/'), c,
                  GuardaG, abre);
     }

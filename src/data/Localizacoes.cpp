@@ -179,6 +179,33 @@ QList<DefinicaoLocaliza> criaLocalizacoes()
         d.opcaoInicial = 1;
         l << d;
     }
+    {
+        // The patient registry, read by the attendance form to pick a
+        // patient; the identifiers' zero fillers shown empty.
+        DefinicaoLocaliza d;
+        d.membro = M::Paciente;
+        d.nome = u"TFrmLocalizaPaciente"_s;
+        d.titulo = u"Localiza Paciente"_s;
+        d.banco = BancoLocaliza::Producao;
+        d.sqlBase = u"SELECT * FROM TB_PACIENTE"_s;
+        d.colunas = {{u"NU_CPF"_s, u"CPF"_s, 11, ExibicaoColuna::ZerosVazio},
+                     {u"NU_CNS"_s, u"CNS"_s, 15, ExibicaoColuna::ZerosVazio},
+                     {u"NO_PACIENTE"_s, u"Nome do Paciente"_s},
+                     {u"NU_PRONTUARIO"_s, u"PRONTUÁRIO"_s, 10, ExibicaoColuna::ZerosVazio},
+                     {u"NO_PACIENTE_MAE"_s, u"Nome da Mãe"_s, 30},
+                     {u"ST_SEM_CPF_REG_CIVIL"_s, u"SEM CPF/REG CIVIL"_s, 1}};
+        // A whole CPF or CNS goes straight to its row through the index.
+        OpcaoLocaliza cpf{u"CPF"_s, u"NU_CPF"_s, u"NU_CPF"_s};
+        cpf.digitosCodigo = 11;
+        OpcaoLocaliza cns{u"CNS"_s, u"NU_CNS"_s, u"NU_CNS"_s};
+        cns.digitosCodigo = 15;
+        OpcaoLocaliza prontuario{u"PRONTUARIO"_s, u"NU_PRONTUARIO"_s, u"NU_PRONTUARIO"_s};
+        prontuario.semIndice = true;
+        d.opcoes = {cpf, cns, {u"NOME"_s, u"NO_PACIENTE"_s, u"NO_PACIENTE"_s}, prontuario};
+        d.opcaoInicial = 2;
+        d.larguraJanela = 1100;
+        l << d;
+    }
     return l;
 }
 

@@ -30,6 +30,7 @@ enum class MembroLocaliza {
     ServicoClassificacao,
     Encerramento,
     Equipe,
+    Paciente,
 };
 
 enum class BancoLocaliza { Producao, Referencia };
@@ -73,9 +74,10 @@ struct DefinicaoLocaliza {
     QList<OpcaoLocaliza> opcoes;
     int opcaoInicial = 0;
     int pacote = 100; // rows fetched at a time; 0 fetches the whole list at once
+    int larguraJanela = 720; // wide enough for every column to show what it holds
 };
 
-// The sixteen members, in a fixed order.
+// The members, in a fixed order.
 const QList<DefinicaoLocaliza> &Localizacoes();
 const DefinicaoLocaliza &Localizacao(MembroLocaliza membro);
 // The member with this window class name, or nullptr.

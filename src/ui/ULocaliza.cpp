@@ -169,7 +169,7 @@ TFrmLocaliza::TFrmLocaliza(MembroLocaliza membro, QWidget *parent)
 {
     setObjectName(m_definicao.nome.mid(1)); // "FrmLocalizaCID"
     setWindowTitle(m_definicao.titulo);
-    resize(720, 440);
+    resize(m_definicao.larguraJanela, 440);
     BtnSelecionar->hide();
     SQLBase = m_definicao.sqlBase;
 
@@ -480,6 +480,7 @@ std::unique_ptr<TFrmLocaliza> CriaLocalizaDoMenu(const QString &itemDoMenuConsul
         {u"ETNIA", MembroLocaliza::Etnia},
         {u"ORIGEM - PSI", MembroLocaliza::OrigemPSI},
         {u"NACIONALIDADE", MembroLocaliza::Nacionalidade},
+        {u"PACIENTE", MembroLocaliza::Paciente},
         {u"PROCEDIMENTO", MembroLocaliza::Procedimento},
         {u"RAÇA/COR", MembroLocaliza::RacaCor},
         {u"SERVIÇO", MembroLocaliza::Servico},

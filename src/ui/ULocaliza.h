@@ -104,6 +104,5 @@ private:
 };
 
 // The lookup behind an item of the main window's CONSULTA menu, opened to
-// browse; nullptr for items that are not lookups of this family (the
-// patient lookup belongs to the patient registry).
+// browse; nullptr for items that are not lookups of this family.
 std::unique_ptr<TFrmLocaliza> CriaLocalizaDoMenu(const QString &itemDoMenuConsulta, QWidget *pai);

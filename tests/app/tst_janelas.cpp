@@ -304,9 +304,9 @@ void TstJanelas::consultasAbremEmModoNavegacao()
     for (QAction *a : itens)
         if (a->isEnabled())
             a->trigger();
-    QCOMPARE(abertas.size(), 14); // every lookup but the patients'
+    QCOMPARE(abertas.size(), 15); // every lookup, the patients' too
     QVERIFY(abertas.contains(u"FrmLocalizaCID"_s));
-    QVERIFY(!w.Acao(u"MnuConsulta_PACIENTE"_s)->isEnabled());
+    QVERIFY(abertas.contains(u"FrmLocalizaPaciente"_s));
     QVERIFY(inst.mensagens.mostradas.isEmpty());
 }
 

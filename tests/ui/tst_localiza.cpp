@@ -204,6 +204,9 @@ void TstLocaliza::preenche()
     profissional(1, u"898000000000003", u"11111111111", u"ZILDA");
     profissional(2, u"700000000000005", u"33333333333", u"ANA");
     profissional(3, u"800000000000007", u"00000000000", u"MARIA");
+    p.executa(u"INSERT INTO TB_PACIENTE (SQ_PACIENTE, NU_CNS, NU_CPF, NO_PACIENTE, NU_PRONTUARIO, NO_PACIENTE_MAE, "
+              u"ST_SEM_CPF_REG_CIVIL) VALUES (1, '898000000000003', '00000000000', 'JOANA', '0000000000', "
+              u"'MARIA DAS DORES DA CONCEICAO', 'S')"_s);
     p.confirmaRetendo();
 }
 
@@ -235,9 +238,9 @@ void TstLocaliza::moldura()
 
 void TstLocaliza::membros()
 {
-    // Sixteen members, each with its own window class and caption, an
+    // Seventeen members, each with its own window class and caption, an
     // initial option among its options and a grid column per title.
-    QCOMPARE(Localizacoes().size(), 16);
+    QCOMPARE(Localizacoes().size(), 17);
     QSet<QString> nomes;
     for (const DefinicaoLocaliza &d : Localizacoes()) {
         nomes.insert(d.nome);
@@ -247,12 +250,13 @@ void TstLocaliza::membros()
         QCOMPARE(&Localizacao(d.membro), &d);
         QCOMPARE(LocalizacaoPorNome(d.nome), &d);
     }
-    QCOMPARE(nomes.size(), 16);
+    QCOMPARE(nomes.size(), 17);
     QCOMPARE(Localizacao(M::Procedimento).pacote, 3000);
     QCOMPARE(Localizacao(M::CEP).pacote, 300);
     QCOMPARE(Localizacao(M::RacaCor).pacote, 0);
     QCOMPARE(Localizacao(M::CID).pacote, 100);
     QCOMPARE(Localizacao(M::Profissional).banco, BancoLocaliza::Producao);
+    QCOMPARE(Localizacao(M::Paciente).banco, BancoLocaliza::Producao);
 }
 
 void TstLocaliza::opcoes_data()
@@ -654,7 +658,7 @@ void TstLocaliza::menuConsulta_data()
     QTest::newRow("servico") << u"SERVIÇO"_s << u"FrmLocalizaServico"_s;
     QTest::newRow("classificacao") << u"SERVIÇO/CLASSIFICAÇÃO"_s << u"FrmLocalizaServicoClassificacao"_s;
     QTest::newRow("logradouro") << u"TIPO DE LOGRADOURO"_s << u"FrmLocalizaLogradouro"_s;
-    QTest::newRow("paciente") << u"PACIENTE"_s << QString();
+    QTest::newRow("paciente") << u"PACIENTE"_s << u"FrmLocalizaPaciente"_s;
     QTest::newRow("desconhecido") << u"QUALQUER"_s << QString();
 }
 
