@@ -80,6 +80,7 @@ private slots:
     void paradaDeixaTudoComoEstava();
     void erroDesfazAVerificacao();
     void registroBloqueadoNaoPrendeAVerificacao();
+    void verificacaoEmRede();
 
     void relatorioLinhas();
     void relatorioPdf();
@@ -477,6 +478,41 @@ void TstConsistencia::registroBloqueadoNaoPrendeAVerificacao()
     QVERIFY(relogio.elapsed() < 20000);
     outra.desfaz();
     QCOMPARE(Estado(b), antes);
+}
+
+// A network installation: the run opens its own connection through the
+// server as the shared ones do.
+void TstConsistencia::verificacaoEmRede()
+{
+    const QString servidor = qEnvironmentVariable("JUVO_SERVIDOR_TESTE");
+    if (servidor.isEmpty())
+        QSKIP("JUVO_SERVIDOR_TESTE não definido: sem servidor Firebird para o teste de rede");
+    dmc.reset();
+    InstalacaoTeste rede;
+    QVERIFY2(rede.iniciaEmRede(servidor), qPrintable(rede.dm ? rede.dm->UltimoErroConexao : QString()));
+    TDMJUVO &dm = *rede.dm;
+    QCOMPARE(dm.BDJUVO.servidor(), servidor);
+    PreencheReferencia(dm);
+    DefineCompetencia(dm, Competencia);
+    InsereAtendimento(dm.BDJUVO, AtendimentoValido(1));
+    QVariantMap dois = AtendimentoValido(2);
+    dois[u"CO_PACIENTE_DESTINO"_s] = u"01"_s;
+    InsereAtendimento(dm.BDJUVO, dois);
+    {
+        TDMConsistencia consistencia(dm);
+        Registro l;
+        const ResultadoVerificacao r =
+            VerificaPendencia(consistencia, Competencia, ModoVerificacao::Todos, acompanha(l));
+        QVERIFY2(r.situacao == ResultadoVerificacao::Concluida, qPrintable(r.erro));
+        QCOMPARE(consistencia.Conexao().servidor(), servidor);
+        QCOMPARE(l.linhas,
+                 linhasConcluida({u"Nº do Atendimento: 1 - OK"_s, u"Nº do Atendimento: 2 - ERRO"_s}, 1, 1));
+        QCOMPARE(consistencia.LinhasRelatorioErros(Competencia).size(), 1);
+    }
+    QCOMPARE(Estado(dm.BDJUVO),
+             (QStringList{u"A 1 202601 0 1"_s, u"A 2 202601 1 1"_s, u"C 2 202601 1 015 DESTINO: 01"_s}));
+    dm.BDJUVO.desfaz();
+    DMJUVO = inst.dm.get();
 }
 
 void TstConsistencia::relatorioLinhas()
