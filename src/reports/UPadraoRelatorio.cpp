@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +32,13 @@ TFrmPadraoRelatorio::TFrmPadraoRelatorio(const DocumentoRelatorio &relatorio, QW
 
 void TFrmPadraoRelatorio::Visualiza()
 {
+    // The whole screen even where no window manager maximises it.
+    if (QScreen *tela = screen())
+        setGeometry(tela->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Pages as wide as the window: the lines are read, not just seen.
+    if (auto *previa = findChild<QPrintPreviewWidget *>())
+        previa->fitToWidth();
     exec();
 }
 
