@@ -1,0 +1,5 @@
+list(APPEND JUVO_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ArquivoProducao.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UDMExportacao.cpp)
+list(APPEND JUVO_GUI_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/UExportarProducao.cpp)
