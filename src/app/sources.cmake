@@ -1,5 +1,6 @@
 list(APPEND JUVO_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/UAtualiza_Banco.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UBackup_Restore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UBemVindo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UConfiguracao.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UInicio.cpp
