@@ -91,6 +91,15 @@ QList<QPair<QString, QVariant>> colunas(const Paciente &p)
             {u"ST_SEM_CPF_REG_CIVIL"_s, textoOuNulo(p.semCpf)}};
 }
 
+// Two workstations writing one row: the later one meets the earlier one's
+// committed version; that is a row changed by another user.
+[[noreturn]] void repassa(const ErroBanco &e)
+{
+    if (e.texto().contains(u"update conflicts with concurrent update"_s))
+        throw ErroBanco(kRegistroAlterado + u" ("_s + e.texto() + u')');
+    throw e;
+}
+
 QString numerada(int n, const QString &texto)
 {
     return QString::number(n).rightJustified(2, u'0') + texto;
@@ -350,8 +359,19 @@ void TDMPaciente::OrdenaPor(int opcao)
     Ordem = opcao == PorCPF ? u"NU_CPF"_s : opcao == PorCNS ? u"NU_CNS"_s : kOrdemNome;
 }
 
+void TDMPaciente::renovaLeitura() const
+{
+    // The shared transaction reads the registry as it was when it began;
+    // the registry's operations leave nothing pending in it, so ending it
+    // here only brings in what other workstations have committed since.
+    Banco &b = m_dm.BDJUVO;
+    if (b.transacaoAtiva())
+        b.confirmaRetendo();
+}
+
 void TDMPaciente::AbreLista(QSqlQueryModel &lista) const
 {
+    renovaLeitura();
     AbreListaLocaliza(lista, m_dm.BDJUVO, {MontaConsulta(), Parametros}, 100);
 }
 
@@ -375,6 +395,7 @@ int TDMPaciente::NovoSequencial()
 
 bool TDMPaciente::LePaciente(int sq, Paciente &p)
 {
+    renovaLeitura();
     Consulta c(m_dm.BDJUVO);
     c.executa(u"select * from TB_PACIENTE where SQ_PACIENTE = :SQ_PACIENTE"_s, {{u"SQ_PACIENTE"_s, sq}});
     if (!c.temLinha())
@@ -436,6 +457,8 @@ Paciente TDMPaciente::ParaGravar(const Paciente &paciente)
 
 QList<FalhaPaciente> TDMPaciente::ConfereParaGravar(const Paciente &p)
 {
+    // Another workstation's patients count too.
+    renovaLeitura();
     const QString cpf = CPFArmazenado(p.cpf);
     const QString cns = CNSArmazenado(p.cns);
     const QString sem = p.semCpf.trimmed();
@@ -484,39 +507,44 @@ void TDMPaciente::Grava(const Paciente &paciente, bool novo)
     const QList<QPair<QString, QVariant>> valores = colunas(g);
     if (!novo && m_lido.isEmpty())
         throw ErroBanco(kRegistroAlterado);
-    NaTransacaoRetendo(m_dm.BDJUVO, [&](Banco &b) {
-        Consulta c(b);
-        QVariantMap parametros{{u"SQ_PACIENTE"_s, g.sq}};
-        for (const auto &[coluna, valor] : valores)
-            parametros.insert(coluna, valor);
-        if (novo) {
-            QStringList nomes{u"SQ_PACIENTE"_s}, marcadores{u":SQ_PACIENTE"_s};
-            for (const auto &[coluna, valor] : valores) {
-                nomes << coluna;
-                marcadores << u':' + coluna;
+    try {
+        NaTransacaoRetendo(m_dm.BDJUVO, [&](Banco &b) {
+            Consulta c(b);
+            QVariantMap parametros{{u"SQ_PACIENTE"_s, g.sq}};
+            for (const auto &[coluna, valor] : valores)
+                parametros.insert(coluna, valor);
+            if (novo) {
+                QStringList nomes{u"SQ_PACIENTE"_s}, marcadores{u":SQ_PACIENTE"_s};
+                for (const auto &[coluna, valor] : valores) {
+                    nomes << coluna;
+                    marcadores << u':' + coluna;
+                }
+                c.executa(u"INSERT INTO TB_PACIENTE ("_s + nomes.join(u", "_s) + u") VALUES ("_s +
+                              marcadores.join(u", "_s) + u')',
+                          parametros);
+                return;
             }
-            c.executa(u"INSERT INTO TB_PACIENTE ("_s + nomes.join(u", "_s) + u") VALUES ("_s +
-                          marcadores.join(u", "_s) + u')',
+            QStringList atribuicoes, condicoes{u"SQ_PACIENTE = :SQ_PACIENTE"_s};
+            for (const auto &[coluna, valor] : valores) {
+                atribuicoes << coluna + u" = :"_s + coluna;
+                condicoes << coluna + u" IS NOT DISTINCT FROM :L_"_s + coluna;
+                parametros.insert(u"L_"_s + coluna, m_lido.value(coluna));
+            }
+            c.executa(u"UPDATE TB_PACIENTE SET "_s + atribuicoes.join(u", "_s) + u" WHERE "_s +
+                          condicoes.join(u" AND "_s),
                       parametros);
-            return;
-        }
-        QStringList atribuicoes, condicoes{u"SQ_PACIENTE = :SQ_PACIENTE"_s};
-        for (const auto &[coluna, valor] : valores) {
-            atribuicoes << coluna + u" = :"_s + coluna;
-            condicoes << coluna + u" IS NOT DISTINCT FROM :L_"_s + coluna;
-            parametros.insert(u"L_"_s + coluna, m_lido.value(coluna));
-        }
-        c.executa(u"UPDATE TB_PACIENTE SET "_s + atribuicoes.join(u", "_s) + u" WHERE "_s +
-                      condicoes.join(u" AND "_s),
-                  parametros);
-        if (c.linhasAfetadas() != 1)
-            throw ErroBanco(kRegistroAlterado);
-    });
+            if (c.linhasAfetadas() != 1)
+                throw ErroBanco(kRegistroAlterado);
+        });
+    } catch (const ErroBanco &e) {
+        repassa(e);
+    }
     RelePaciente(g.sq);
 }
 
 bool TDMPaciente::TemAtendimento(int sq)
 {
+    renovaLeitura();
     Consulta c(m_dm.BDJUVO);
     c.executa(u"SELECT * FROM TB_ATENDIMENTO WHERE SQ_PACIENTE=:P0"_s, {{u"P0"_s, sq}});
     return c.temLinha();
@@ -524,13 +552,17 @@ bool TDMPaciente::TemAtendimento(int sq)
 
 void TDMPaciente::Exclui(int sq)
 {
-    NaTransacaoRetendo(m_dm.BDJUVO, [&](Banco &b) {
-        Consulta c(b);
-        c.executa(u"DELETE FROM TB_PACIENTE WHERE SQ_PACIENTE = :SQ"_s, {{u"SQ"_s, sq}});
-        // Gone already: another workstation deleted it.
-        if (c.linhasAfetadas() != 1)
-            throw ErroBanco(kRegistroAlterado);
-    });
+    try {
+        NaTransacaoRetendo(m_dm.BDJUVO, [&](Banco &b) {
+            Consulta c(b);
+            c.executa(u"DELETE FROM TB_PACIENTE WHERE SQ_PACIENTE = :SQ"_s, {{u"SQ"_s, sq}});
+            // Gone already: another workstation deleted it.
+            if (c.linhasAfetadas() != 1)
+                throw ErroBanco(kRegistroAlterado);
+        });
+    } catch (const ErroBanco &e) {
+        repassa(e);
+    }
 }
 
 QString TDMPaciente::Descricao(TabelaCodigo tabela, const QString &codigo) const

@@ -174,6 +174,7 @@ public:
 
 private:
     static const DefinicaoLocaliza &definicaoLista();
+    void renovaLeitura() const;
     TDMJUVO &m_dm;
     QVariantMap m_lido;
 };
