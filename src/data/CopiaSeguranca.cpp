@@ -14,6 +14,9 @@
 
 #include <ibase.h>
 
+#include <cstdio>
+#include <utility>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,32 +24,39 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// While a restore runs, the process's standard input is an empty one: the
-// embedded engine's restore, on a backup cut short, asks on the console for
-// the next volume and would wait there for an answer that never comes.
-class EntradaVazia
+// While a restore runs, the process's console is out of the engine's reach:
+// the embedded engine's restore, on a backup cut short, asks there for the
+// next volume and would wait on standard input for an answer that never
+// comes. Its input is an empty one and its prompt goes nowhere; the log
+// tells what happened.
+class ConsoleDesligado
 {
 public:
-    EntradaVazia() : m_salva(::dup(STDIN_FILENO))
+    ConsoleDesligado() : m_entrada(::dup(STDIN_FILENO)), m_saida(::dup(STDOUT_FILENO))
     {
-        const int nulo = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        std::fflush(stdout);
+        const int nulo = ::open("/dev/null", O_RDWR | O_CLOEXEC);
         if (nulo >= 0) {
             ::dup2(nulo, STDIN_FILENO);
+            ::dup2(nulo, STDOUT_FILENO);
             ::close(nulo);
         }
     }
-    ~EntradaVazia()
+    ~ConsoleDesligado()
     {
-        if (m_salva >= 0) {
-            ::dup2(m_salva, STDIN_FILENO);
-            ::close(m_salva);
-        }
+        std::fflush(stdout);
+        for (auto [salvo, fd] : {std::pair{m_entrada, STDIN_FILENO}, std::pair{m_saida, STDOUT_FILENO}})
+            if (salvo >= 0) {
+                ::dup2(salvo, fd);
+                ::close(salvo);
+            }
     }
-    EntradaVazia(const EntradaVazia &) = delete;
-    EntradaVazia &operator=(const EntradaVazia &) = delete;
+    ConsoleDesligado(const ConsoleDesligado &) = delete;
+    ConsoleDesligado &operator=(const ConsoleDesligado &) = delete;
 
 private:
-    int m_salva;
+    int m_entrada;
+    int m_saida;
 };
 
 // The production database as the service manager reaches it.
@@ -221,7 +231,7 @@ ResultadoCopia CopiaSeguranca::Restaura(const QString &arquivoBackup)
                                 : u"A RESTAURAÇÃO SÓ PODE SER REALIZADA NO SERVIDOR!"_s);
         QFile::remove(temporario);
         {
-            EntradaVazia entrada;
+            ConsoleDesligado console;
             ServicoFirebird servico(banco.servidor);
             QByteArray pedido;
             pedido += char(isc_action_svc_restore);
