@@ -1,10 +1,12 @@
 #include "app/UPrincipal.h"
 
 #include "app/UAtualiza_Banco.h"
+#include "app/UBackup_Restore.h"
 #include "app/UConfiguracao.h"
 #include "auth/USenha.h"
 #include "consistency/UFiltroConsistencia.h"
 #include "consistency/UVerificarPendencia.h"
+#include "exchange/UExportarProducao.h"
 #include "reference/UImportarKitQEP.h"
 #include "registries/UCadastroGestor.h"
 #include "registries/UCadastroPaciente.h"
@@ -175,10 +177,19 @@ void TFrmPrincipal::criaMenus()
         ->setVisible(false);
     novoItem(importar, u"MnuImportarVersaoAnterior"_s, u"Tabelas JUVO - Inferior a versão 3.0"_s, GuardaG, nenhum);
     QMenu *exportar = sub(operacional, u"MnuExportar"_s, u"EXPORTAR PARA..."_s);
-    novoItem(exportar, u"MnuExportarQEP"_s, u"QEP"_s, GuardaG | GuardaK, nenhum);
+    novoItem(exportar, u"MnuExportarQEP"_s, u"QEP"_s, GuardaG | GuardaK, [this] {
+        TFrmExportarProducao f(this);
+        ExecutaModal(f);
+    });
     novoItem(exportar, u"MnuExportarJUVO"_s, u"JUVO"_s, GuardaG, desenvolvimento);
-    novoItem(operacional, u"MnuBackup"_s, u"CÓPIA DE SEGURANÇA - BACKUP"_s, GuardaRede, nenhum);
-    novoItem(operacional, u"MnuRestaurar"_s, u"RESTAURAR BANCO DE DADOS"_s, GuardaRede, nenhum);
+    novoItem(operacional, u"MnuBackup"_s, u"CÓPIA DE SEGURANÇA - BACKUP"_s, GuardaRede, [this] {
+        TFrmBackup_Restore f(TFrmBackup_Restore::Backup, this);
+        ExecutaModal(f);
+    });
+    novoItem(operacional, u"MnuRestaurar"_s, u"RESTAURAR BANCO DE DADOS"_s, GuardaRede, [this] {
+        TFrmBackup_Restore f(TFrmBackup_Restore::Restauracao, this);
+        ExecutaModal(f);
+    });
 
     QMenu *configuracao = menu(barra, u"MnuConfiguracao"_s, u"CONFIGURAÇÃO"_s);
     novoItem(configuracao, u"MnuBancoDados"_s, u"BANCO DE DADOS"_s, SemGuarda, [this] {

@@ -29,3 +29,8 @@ int ComandoImportarKit(TDMJUVO &dm, const QStringList &argumentos);
 // Commands of the pending verification and its error report.
 int ComandoVerificar(TDMJUVO &dm, const QStringList &argumentos);
 int ComandoRelatorioErros(TDMJUVO &dm, const QStringList &argumentos);
+
+// Commands of the production export, backup and restore.
+int ComandoExportar(TDMJUVO &dm, const QStringList &argumentos);
+int ComandoBackup(TDMJUVO &dm, const QStringList &argumentos);
+int ComandoRestaurar(TDMJUVO &dm, const QStringList &argumentos);

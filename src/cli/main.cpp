@@ -18,6 +18,9 @@ const ComandoCli kComandos[] = {
     {u"verificar", u"[--modo todos|novos]  verifica as pendências da competência atual", ComandoVerificar},
     {u"relatorio-erros", u"[--cmpt MMAAAA] ARQUIVO.pdf  grava o relatório de erros da competência",
      ComandoRelatorioErros},
+    {u"exportar", u"NOME PASTA [--backup]  grava PASTA/AA<NOME>.<MÊS> e seu protocolo de entrega", ComandoExportar},
+    {u"backup", u"copia o banco de produção para a pasta BACKUP da instalação", ComandoBackup},
+    {u"restaurar", u"ARQUIVO.FBK  restaura o banco de produção a partir da cópia", ComandoRestaurar},
 };
 
 int uso()
