@@ -26,6 +26,11 @@ QString TiraOpcao(QStringList &argumentos, const QString &opcao, bool *faltou = 
 int ComandoSituacao(TDMJUVO &dm, const QStringList &argumentos);
 int ComandoImportarKit(TDMJUVO &dm, const QStringList &argumentos);
 
+// Commands of the postal-code, team and previous-version imports.
+int ComandoImportarCEP(TDMJUVO &dm, const QStringList &argumentos);
+int ComandoImportarEquipes(TDMJUVO &dm, const QStringList &argumentos);
+int ComandoImportarAnterior(TDMJUVO &dm, const QStringList &argumentos);
+
 // Commands of the pending verification and its error report.
 int ComandoVerificar(TDMJUVO &dm, const QStringList &argumentos);
 int ComandoRelatorioErros(TDMJUVO &dm, const QStringList &argumentos);

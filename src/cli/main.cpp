@@ -15,6 +15,13 @@ namespace {
 const ComandoCli kComandos[] = {
     {u"situacao", u"inicia os bancos e mostra a situação da instalação", ComandoSituacao},
     {u"importar-kit", u"PASTA  importa o kit de tabelas (arquivos DBF) da pasta", ComandoImportarKit},
+    {u"importar-cep", u"ARQUIVO.zip  importa os CEPs (CEP.txt) do arquivo CEP_Brasil.zip", ComandoImportarCEP},
+    {u"importar-equipes", u"ARQUIVO.zip  importa as equipes (EQUIPESESFBRASIL.txt) do arquivo do CNES",
+     ComandoImportarEquipes},
+    {u"importar-anterior",
+     u"ARQUIVO.GDB [--gestor] [--profissionais] [--pacientes]  importa os cadastros da versão anterior "
+     u"(sem opções, os três)",
+     ComandoImportarAnterior},
     {u"verificar", u"[--modo todos|novos]  verifica as pendências da competência atual", ComandoVerificar},
     {u"relatorio-erros", u"[--cmpt MMAAAA] ARQUIVO.pdf  grava o relatório de erros da competência",
      ComandoRelatorioErros},

@@ -96,6 +96,15 @@ const QString TDMKITQEP::QryImpMunicipio =
     u"Insert Into TB_MUNICIPIO (CO_MUNICIPIO, NO_MUNICIPIO, SG_UF) Values (:P0,:P1,:P2)"_s;
 const QString TDMKITQEP::QryImpFaixaAPAC =
     u"Insert Into TB_FAIXA_APAC ( NU_FAIXA_INICIAL , NU_FAIXA_FINAL)Values ( :P0, :P1 )"_s;
+const QString TDMKITQEP::QryLimpaCEP = u"DELETE FROM TB_CEP"_s;
+const QString TDMKITQEP::QryImpCEP = u"INSERT INTO TB_CEP (CO_CEP, CO_MUNICIPIO, SG_UF) VALUES (:P1,:P2,:P3)"_s;
+const QString TDMKITQEP::QryLimpaEquipeAnterior = u"DELETE FROM TB_EQUIPE\nWHERE DT_COMPETENCIA < :P0"_s;
+const QString TDMKITQEP::QryLimpaEquipeCompetencia = u"DELETE FROM TB_EQUIPE\nWHERE DT_COMPETENCIA=:P0"_s;
+const QString TDMKITQEP::QryImpEquipe =
+    u"INSERT INTO TB_EQUIPE \n"
+    u"(DT_COMPETENCIA, CO_MUNICIPIO, CO_CNES, SQ_EQUIPE, CO_INE, CO_AREA, NO_EQUIPE, TP_EQUIPE,     "
+    u"DT_INICIAL, DT_FINAL) \n"
+    u"VALUES (:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10)"_s;
 // clang-format on
 
 namespace {
@@ -346,23 +355,11 @@ QString versaoInvalida(const QString &arquivo, const QString &versao)
                    u"A VERSÃO TEM 7 CARACTERES, OS 6 PRIMEIROS A COMPETÊNCIA DO KIT (AAAAMM)."_s});
 }
 
-// The server's words for a failed statement, preceded, when another
-// workstation holds the rows (another kit import, a window with pending
-// changes), by the same in the system's words.
+// Another workstation holding the rows: another kit import, a window with
+// pending changes.
 QStringList causaDoBanco(const QString &texto)
 {
-    static const char16_t *const kConflitos[] = {
-        u"lock conflict",
-        u"update conflicts with concurrent update",
-        u"concurrent transaction number",
-        u"deadlock",
-        u"lock time-out",
-    };
-    for (const char16_t *c : kConflitos)
-        if (texto.contains(QStringView(c), Qt::CaseInsensitive))
-            return {u"O BANCO DE DADOS ESTÁ SENDO USADO POR OUTRO USUÁRIO!"_s,
-                    u"OUTRA ESTAÇÃO ESTÁ ALTERANDO AS TABELAS (OUTRA IMPORTAÇÃO DO KIT?)."_s, texto};
-    return {texto};
+    return CausaDoBancoImportacao(texto, u"OUTRA ESTAÇÃO ESTÁ ALTERANDO AS TABELAS (OUTRA IMPORTAÇÃO DO KIT?)."_s);
 }
 
 // The kit version could not be recorded in one of the databases.
@@ -893,6 +890,21 @@ ResultadoKit Importacao::executa(const QString &pasta)
 }
 
 } // namespace
+
+QStringList CausaDoBancoImportacao(const QString &texto, const QString &outraEstacao)
+{
+    static const char16_t *const kConflitos[] = {
+        u"lock conflict",
+        u"update conflicts with concurrent update",
+        u"concurrent transaction number",
+        u"deadlock",
+        u"lock time-out",
+    };
+    for (const char16_t *c : kConflitos)
+        if (texto.contains(QStringView(c), Qt::CaseInsensitive))
+            return {u"O BANCO DE DADOS ESTÁ SENDO USADO POR OUTRO USUÁRIO!"_s, outraEstacao, texto};
+    return {texto};
+}
 
 QString LegendaEtapaKit(EtapaKit etapa)
 {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "reference/Importacao.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -103,6 +106,16 @@ public:
     // The whole import of a kit folder, with its message boxes.
     ResultadoKit ImportaKit(const QString &pasta, const ProgressoKit &progresso = {});
 
+    // The postal codes of a CEP_Brasil.zip (its CEP.txt) replace TB_CEP
+    // whole; the teams of an EQUIPESESFBRASILAAAAMM.zip (its
+    // EQUIPESESFBRASIL.txt) replace those of the file's competence and of
+    // the competences more than three months older. Each is read straight
+    // out of the archive, checked whole before anything is deleted, and
+    // deleted and loaded in one transaction: a failure leaves the previous
+    // rows whole. With their questions and message boxes.
+    ResultadoImportacao ImportaCEP(const QString &arquivoZip, const ProgressoImportacao &progresso = {});
+    ResultadoImportacao ImportaEquipes(const QString &arquivoZip, const ProgressoImportacao &progresso = {});
+
     // Kit files come from Windows media with names in any case: the file of
     // the folder whose name equals nome regardless of case (an exact match
     // wins), or an empty text.
@@ -134,10 +147,28 @@ public:
     static const QString QryImpProcServClass;
     static const QString QryImpMunicipio;
     static const QString QryImpFaixaAPAC;
+    static const QString QryLimpaCEP;
+    static const QString QryImpCEP;
+    static const QString QryLimpaEquipeAnterior;   // competences before :P0
+    static const QString QryLimpaEquipeCompetencia; // the competence :P0
+    static const QString QryImpEquipe;
 
 private:
     TDMJUVO &m_dm;
 };
+
+// The national establishment registry's download pages of the two
+// archives. No address is built in: the site's host is the key SITECNES of
+// the section CONFIGURACAO of JUVO3.ibb (empty unless someone sets it), and
+// the page is invalid while it is empty.
+enum class PaginaCNES { CEP, Equipes };
+QString SiteCNES(const TDMJUVO &dm);
+QUrl EnderecoPaginaCNES(const QString &site, PaginaCNES pagina);
+
+// The server's words for a failed statement of an import, preceded, when
+// another workstation holds the rows, by the same in the system's words
+// and outraEstacao, what the other workstation is probably doing.
+QStringList CausaDoBancoImportacao(const QString &texto, const QString &outraEstacao);
 
 // The program's instance: the first one constructed.
 extern TDMKITQEP *DMKITQEP;
