@@ -84,7 +84,8 @@ const QString kSelecaoNovos = u"SELECT * FROM TB_ATENDIMENTO WHERE NU_CMPT_MOVIM
 
 TDMConsistencia::TDMConsistencia(TDMJUVO &dm) : m_dm(dm)
 {
-    DMConsistencia = this;
+    if (!DMConsistencia)
+        DMConsistencia = this;
 }
 
 TDMConsistencia::~TDMConsistencia()

@@ -160,5 +160,6 @@ private:
     int m_numeroAchado = 0;
 };
 
-// The one instance the windows use while one is open.
+// The first instance alive (the one of the window that is open), for the
+// other windows' error lists; null when there is none.
 extern TDMConsistencia *DMConsistencia;

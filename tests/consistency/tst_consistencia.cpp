@@ -609,6 +609,9 @@ void TstConsistencia::relatorioPdf()
         QCOMPARE(l[i + 3], u"Nº Erro Mensagem Complemento"_s);
         todas << l.mid(3);
     }
+    // Attendances cut by a page break have their header again on the next
+    // page: more patient lines than attendances.
+    QVERIFY2(todas.filter(QRegularExpression(u"^Paciente: "_s)).size() > 8, qPrintable(todas.join(u'\n')));
     // Each CNES header once, where the CNES changes.
     QCOMPARE(todas.filter(QRegularExpression(u"^CNES: "_s)), (QStringList{u"CNES: "_s + cnes1, u"CNES: "_s + cnes2}));
     QVERIFY(todas.indexOf(u"CNES: "_s + cnes2) > todas.indexOf(u"Paciente: 0000012345 PACIENTE 5"_s));
