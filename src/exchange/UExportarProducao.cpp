@@ -104,6 +104,8 @@ TFrmExportarProducao::TFrmExportarProducao(QWidget *parent) : TFrmPadraoProcessa
             [this](const QString &raiz) { DirPastas->setRootIndex(m_pastas->index(raiz)); });
     connect(DirPastas->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &atual) { LblPasta->setText(QDir::toNativeSeparators(m_pastas->filePath(atual))); });
+    connect(m_pastas, &QFileSystemModel::directoryLoaded, this, &TFrmExportarProducao::pastaCarregada);
+    connect(DirPastas, &QTreeView::clicked, this, [this] { m_pastaPendente.clear(); });
 
     AbreBackup = [this] {
         TFrmBackup_Restore f(TFrmBackup_Restore::Backup, this);
@@ -122,10 +124,25 @@ QString TFrmExportarProducao::PastaSelecionada() const
 void TFrmExportarProducao::SelecionaPasta(const QString &pasta)
 {
     const QString absoluta = QDir(pasta).absolutePath();
+    m_pastaPendente = absoluta;
     const QModelIndex i = m_pastas->index(absoluta);
     DirPastas->setCurrentIndex(i);
-    DirPastas->scrollTo(i);
+    DirPastas->scrollTo(i, QAbstractItemView::PositionAtCenter);
     LblPasta->setText(QDir::toNativeSeparators(absoluta));
+}
+
+void TFrmExportarProducao::pastaCarregada(const QString &carregada)
+{
+    // The folders are read in the background: the chosen one is shown once
+    // its parents have been read.
+    if (m_pastaPendente.isEmpty() || !m_pastaPendente.startsWith(carregada))
+        return;
+    const QModelIndex i = m_pastas->index(m_pastaPendente);
+    if (DirPastas->currentIndex() != i)
+        DirPastas->setCurrentIndex(i);
+    DirPastas->scrollTo(i, QAbstractItemView::PositionAtCenter);
+    if (carregada == m_pastaPendente)
+        m_pastaPendente.clear();
 }
 
 void TFrmExportarProducao::habilita(bool sim)

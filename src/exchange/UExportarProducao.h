@@ -43,6 +43,8 @@ protected:
 
 private:
     void habilita(bool sim);
+    void pastaCarregada(const QString &carregada);
     QFileSystemModel *m_pastas;
+    QString m_pastaPendente;
     bool m_exportando = false;
 };
