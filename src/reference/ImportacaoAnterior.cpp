@@ -202,7 +202,8 @@ private:
         if (m_p.processaEventos)
             m_p.processaEventos();
     }
-    ResultadoImportacao termina(ResultadoImportacao::Situacao s, const QString &mensagem, Icone icone);
+    ResultadoImportacao termina(ResultadoImportacao::Situacao s, const QString &mensagem, Icone icone,
+                                const QString &titulo = QString());
 
     void leIdentificadores();
     void importaGestor(TransacaoLote &t);
@@ -230,14 +231,18 @@ private:
     QSet<QString> m_pacCNS, m_pacCPF;
 };
 
-ResultadoImportacao Execucao::termina(ResultadoImportacao::Situacao s, const QString &mensagem, Icone icone)
+ResultadoImportacao Execucao::termina(ResultadoImportacao::Situacao s, const QString &mensagem, Icone icone,
+                                      const QString &titulo)
 {
     m_r.situacao = s;
     m_r.mensagem = mensagem;
     if (m_p.terminou)
         m_p.terminou(s == ResultadoImportacao::Concluida);
     if (!mensagem.isEmpty())
-        MostraMensagem(icone == Icone::Informacao ? u"SUCESSO"_s : icone == Icone::Aviso ? u"AVISO"_s : u"ERRO"_s,
+        MostraMensagem(!titulo.isEmpty()               ? titulo
+                       : icone == Icone::Informacao ? u"SUCESSO"_s
+                       : icone == Icone::Aviso      ? u"AVISO"_s
+                                                    : u"ERRO"_s,
                        mensagem, icone);
     return m_r;
 }
@@ -582,7 +587,7 @@ ResultadoImportacao Execucao::executa(const QString &caminho)
         return termina(ResultadoImportacao::Falhou,
                        Linhas(QStringList{u"NÃO FOI POSSÍVEL ATUALIZAR O GESTOR!"_s} +
                               CausaDoBancoImportacao(e.texto(), outraEstacao) + QStringList{kMantidos}),
-                       Icone::Aviso);
+                       Icone::Aviso, u"ERRO"_s);
     } catch (const FalhaAnterior &e) {
         transacao.reset();
         registra(e.texto());

@@ -34,9 +34,13 @@ inline QStringList linhas(Banco &banco, const QString &sql)
         QStringList colunas;
         for (int i = 0; i < c.registro().count(); ++i) {
             const QVariant v = c.valor(i);
-            colunas << (v.isNull() ? QStringLiteral("<null>")
+            QString t = v.isNull()                              ? QStringLiteral("<null>")
                         : v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
-                                                                 : v.toString());
+                                                                 : v.toString();
+            // CHAR columns come back padded with blanks.
+            while (t.endsWith(u' '))
+                t.chop(1);
+            colunas << t;
         }
         r << colunas.join(u'|');
     }
