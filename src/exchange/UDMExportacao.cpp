@@ -23,10 +23,6 @@ namespace {
 const QString kNaoFoiPossivel = u"NÃO FOI POSSÍVEL GERAR O ARQUIVO!"_s;
 const QString kErroAtualizar = u"ERRO AO ATUALIZAR DATA DA EXPORTAÇÃO!"_s;
 
-// Attendances marked per statement: Firebird takes up to 1500 values in
-// one IN list.
-constexpr int kMarcadosPorComando = 500;
-
 // Where each field of a line comes from in the row of the export query.
 struct OrigemCampo {
     enum Tipo { Fixo, Coluna, Data, UFGestor, QuantidadeAcoes, SistemaOrigem };
@@ -65,11 +61,13 @@ const QString TDMExportacao::QryTotalArquivo =
     u"AND ST_ATENDIMENTO = :P2 AND ST_FASE > :P3 AND EXISTS (SELECT 1 FROM TB_ATENDIMENTO_ACOES "
     u"WHERE SQ_ATENDIMENTO_ACOES = SQ_ATENDIMENTO AND NU_CMPT_MOVIMENTO_ACOES = NU_CMPT_MOVIMENTO)"_s;
 
-// Completed with "AND SQ_ATENDIMENTO IN (...)": only the attendances the
-// file carries are marked.
+// The file carries the attendances of the scope that have actions: exactly
+// those are marked.
 const QString TDMExportacao::QryAtualizaExportacao =
     u"UPDATE TB_ATENDIMENTO SET DT_EXPORTACAO =:P0, ST_FASE =:P1 WHERE NU_CMPT_MOVIMENTO = :P2 "
-    u"AND NU_CMPT_ATENDIMENTO >= :P3 AND ST_ATENDIMENTO = :P4 AND ST_FASE > :P5"_s;
+    u"AND NU_CMPT_ATENDIMENTO >= :P3 AND ST_ATENDIMENTO = :P4 AND ST_FASE > :P5 "
+    u"AND EXISTS (SELECT 1 FROM TB_ATENDIMENTO_ACOES WHERE SQ_ATENDIMENTO_ACOES = SQ_ATENDIMENTO "
+    u"AND NU_CMPT_MOVIMENTO_ACOES = NU_CMPT_MOVIMENTO)"_s;
 
 TDMExportacao::TDMExportacao(TDMJUVO &dm, QObject *parent) : QObject(parent), m_dm(dm) {}
 
@@ -167,26 +165,22 @@ QString TDMExportacao::CalculaCampoControle()
     return soma.resultado();
 }
 
-void TDMExportacao::AtualizaExportacao(const QList<int> &sequencias)
+int TDMExportacao::AtualizaExportacao(int esperados)
 {
     IniciaTransacao();
     const QString cmpt = m_dm.CompetenciaAtual;
-    for (qsizetype inicio = 0; inicio < sequencias.size(); inicio += kMarcadosPorComando) {
-        const qsizetype n = std::min<qsizetype>(kMarcadosPorComando, sequencias.size() - inicio);
-        QStringList marcas;
-        for (qsizetype i = 0; i < n; ++i)
-            marcas << u":S"_s + QString::number(i);
-        Consulta c(Conexao(), QryAtualizaExportacao + u" AND SQ_ATENDIMENTO IN ("_s + marcas.join(u", "_s) + u')');
-        c.liga(u"P0"_s, m_dm.DataSessao).liga(u"P1"_s, u"2"_s).liga(u"P2"_s, cmpt);
-        c.liga(u"P3"_s, InicioJanela(cmpt)).liga(u"P4"_s, u"0"_s).liga(u"P5"_s, u"0"_s);
-        for (qsizetype i = 0; i < n; ++i)
-            c.liga(marcas[i], sequencias[inicio + i]);
-        c.executa();
-        // Read and marked in one snapshot: a row changed meanwhile by
-        // another workstation is an update conflict, never a silent miss.
-        if (c.linhasAfetadas() != n)
-            throw ErroBanco(u"ATENDIMENTOS ALTERADOS DURANTE A EXPORTAÇÃO"_s);
-    }
+    Consulta c(Conexao(), QryAtualizaExportacao);
+    c.liga(u"P0"_s, m_dm.DataSessao).liga(u"P1"_s, u"2"_s).liga(u"P2"_s, cmpt);
+    c.liga(u"P3"_s, InicioJanela(cmpt)).liga(u"P4"_s, u"0"_s).liga(u"P5"_s, u"0"_s);
+    c.executa();
+    // Read and marked in one snapshot: the attendances of the scope that
+    // have actions are exactly those the file carries, and a row changed
+    // meanwhile by another workstation is an update conflict, never a
+    // silent difference.
+    const int marcados = c.linhasAfetadas();
+    if (esperados >= 0 && marcados != esperados)
+        throw ErroBanco(u"ATENDIMENTOS ALTERADOS DURANTE A EXPORTAÇÃO"_s);
+    return marcados;
 }
 
 ResultadoExportacao TDMExportacao::Exporta(const QString &nome, const QString &pasta,
@@ -194,6 +188,12 @@ ResultadoExportacao TDMExportacao::Exporta(const QString &nome, const QString &p
 {
     ResultadoExportacao r;
     r.situacao = ResultadoExportacao::Recusada;
+    // The run's connection is not kept after it, whatever its end: a
+    // restore needs the database free.
+    struct FechaConexao {
+        std::unique_ptr<Banco> &conexao;
+        ~FechaConexao() { conexao.reset(); }
+    } fecha{m_conexao};
     auto recusa = [&](const QString &texto) {
         Desfaz();
         r.mensagem = texto;
@@ -273,6 +273,7 @@ ResultadoExportacao TDMExportacao::Exporta(const QString &nome, const QString &p
             Erro(r.mensagem);
         }
     }
+    m_conexao.reset();
     if (progresso.terminou)
         progresso.terminou();
     return r;
@@ -298,7 +299,6 @@ ResultadoExportacao TDMExportacao::GravaArquivoProducao(const QString &caminho, 
     if (!arquivo.open(QIODevice::WriteOnly))
         return falha(kNaoFoiPossivel, caminho + u": "_s + arquivo.errorString());
 
-    QList<int> escritos;
     try {
         r.campoControle = CalculaCampoControle();
         const int totalAcoes = m_linhasControle; // the control query reads every action row
@@ -409,7 +409,6 @@ ResultadoExportacao TDMExportacao::GravaArquivoProducao(const QString &caminho, 
             escritor.escreve(la, atendimento);
             for (const QByteArray &a : acoes)
                 escritor.escreveBytes(a);
-            escritos << sqAtual;
             ++r.atendimentos;
             r.acoes += int(acoes.size());
             acoes.clear();
@@ -440,7 +439,7 @@ ResultadoExportacao TDMExportacao::GravaArquivoProducao(const QString &caminho, 
     }
 
     try {
-        AtualizaExportacao(escritos);
+        AtualizaExportacao(r.atendimentos);
     } catch (const ErroBanco &e) {
         return falha(kErroAtualizar, e.texto());
     }

@@ -92,10 +92,12 @@ public:
     // when needed). The competence is the current one.
     ContagemExportacao ContaAtendimentos();
     QString CalculaCampoControle();
-    // Sets the attendances of the current competence given by their numbers
-    // to phase "2" with the session date as export date, if they are still
-    // checked and without findings. Throws ErroBanco; the caller commits.
-    void AtualizaExportacao(const QList<int> &sequencias);
+    // Sets the attendances the file carries (those of the current
+    // competence's window, checked, without findings and with actions) to
+    // phase "2" with the session date as export date, and returns how many.
+    // When esperados is given, another number throws ErroBanco. The caller
+    // commits.
+    int AtualizaExportacao(int esperados = -1);
     void Confirma();
     void Desfaz() noexcept;
 

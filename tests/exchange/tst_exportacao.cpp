@@ -525,29 +525,34 @@ void TstExportacao::marcaSoOsEscritos()
 void TstExportacao::atualizaExportacao()
 {
     atendimentoComAcoes(*inst.dm, 1, u"201512"_s, u"1"_s, u"0"_s, {1});
-    atendimentoComAcoes(*inst.dm, 2, u"201512"_s, u"1"_s, u"0"_s, {1});
-    atendimentoComAcoes(*inst.dm, 3, u"201512"_s, u"2"_s, u"0"_s, {1});
-    atendimentoComAcoes(*inst.dm, 4, u"201512"_s, u"1"_s, u"1"_s, {1});
+    atendimentoComAcoes(*inst.dm, 2, u"201512"_s, u"1"_s, u"0"_s, {});  // no action: not in the file
+    atendimentoComAcoes(*inst.dm, 3, u"201512"_s, u"2"_s, u"0"_s, {2}); // exported before
+    atendimentoComAcoes(*inst.dm, 4, u"201512"_s, u"1"_s, u"1"_s, {1}); // with findings
+    atendimentoComAcoes(*inst.dm, 5, u"201512"_s, u"0"_s, u"0"_s, {1}); // changed since its check
+    atendimentoComAcoes(*inst.dm, 6, u"201512"_s, u"1"_s, u"0"_s, {1}, u"201508"_s); // before the window
     {
         TDMExportacao e(*inst.dm);
-        e.AtualizaExportacao({1, 3});
+        QCOMPARE(e.AtualizaExportacao(), 2);
         e.Confirma();
     }
-    QCOMPARE(fase(1), u"2"_s);
-    QCOMPARE(fase(2), u"1"_s);
-    QCOMPARE(fase(3), u"2"_s);
+    const QStringList fases{u"2"_s, u"1"_s, u"2"_s, u"1"_s, u"0"_s, u"1"_s};
+    for (int sq = 1; sq <= 6; ++sq)
+        QCOMPARE(fase(sq), fases[sq - 1]);
     const QString data = u"SELECT DT_EXPORTACAO FROM TB_ATENDIMENTO WHERE SQ_ATENDIMENTO = :S"_s;
     QCOMPARE(QDate::fromString(texto(inst.dm->BDJUVO, data, {{u"S"_s, 1}}), Qt::ISODate), QDate(2016, 1, 5));
-    QCOMPARE(texto(inst.dm->BDJUVO, data, {{u"S"_s, 2}}), QString());
+    QCOMPARE(QDate::fromString(texto(inst.dm->BDJUVO, data, {{u"S"_s, 3}}), Qt::ISODate), QDate(2016, 1, 5));
+    for (int sq : {2, 4, 5, 6})
+        QCOMPARE(texto(inst.dm->BDJUVO, data, {{u"S"_s, sq}}), QString());
 
-    // One with findings among them: nothing is marked.
+    // Another number than the file's: nothing is marked.
+    executa(inst.dm->BDJUVO, u"UPDATE TB_ATENDIMENTO SET ST_FASE = '1', DT_EXPORTACAO = NULL WHERE ST_FASE = '2'"_s);
     {
         TDMExportacao e(*inst.dm);
-        QVERIFY_THROWS_EXCEPTION(ErroBanco, e.AtualizaExportacao({2, 4}));
+        QVERIFY_THROWS_EXCEPTION(ErroBanco, e.AtualizaExportacao(3));
         e.Desfaz();
     }
-    QCOMPARE(fase(2), u"1"_s);
-    QCOMPARE(fase(4), u"1"_s);
+    QCOMPARE(fase(1), u"1"_s);
+    QCOMPARE(fase(3), u"1"_s);
 }
 
 void TstExportacao::exportarDeNovoRepeteOsExportados()
