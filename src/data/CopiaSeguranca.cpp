@@ -14,7 +14,9 @@
 
 #include <ibase.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
@@ -137,6 +139,33 @@ QString nomeLivre(const QString &nome)
     }
 }
 
+// The old database keeps a name of its own and the restored one takes its
+// place. Where the file system allows a second name for a file, the
+// database's name never stands empty: the old file is given its kept name
+// too, then the restored one replaces it in one step. Elsewhere the two
+// renames follow each other. False (with errno) when nothing was changed.
+bool trocaArquivos(const QString &banco, const QString &mantida, const QString &restaurado)
+{
+    const QByteArray b = QFile::encodeName(banco), m = QFile::encodeName(mantida),
+                     r = QFile::encodeName(restaurado);
+    if (::link(b.constData(), m.constData()) == 0) {
+        if (::rename(r.constData(), b.constData()) == 0)
+            return true;
+        const int e = errno;
+        ::unlink(m.constData());
+        errno = e;
+        return false;
+    }
+    if (::rename(b.constData(), m.constData()) != 0)
+        return false;
+    if (::rename(r.constData(), b.constData()) == 0)
+        return true;
+    const int e = errno;
+    ::rename(m.constData(), b.constData());
+    errno = e;
+    return false;
+}
+
 } // namespace
 
 CopiaSeguranca::CopiaSeguranca(TDMJUVO &dm) : m_dm(dm) {}
@@ -256,20 +285,13 @@ ResultadoCopia CopiaSeguranca::Restaura(const QString &arquivoBackup)
             throw ErroBanco(u"O BANCO DE DADOS ESTÁ ABERTO EM OUTRO PROGRAMA OU ESTAÇÃO: "_s + e.texto());
         }
         const QString mantida = nomeLivre(NomeCopiaMantida(banco.arquivo, Agora().date()));
-        if (!QFile::rename(banco.arquivo, mantida)) {
+        if (!trocaArquivos(banco.arquivo, mantida, temporario)) {
             try {
                 voltaAoUso(banco.servidor, banco.arquivo);
             } catch (const ErroBanco &) {
             }
-            throw ErroBanco(u"NÃO FOI POSSÍVEL DAR O NOME "_s + mantida + u" AO BANCO DE DADOS"_s);
-        }
-        if (!QFile::rename(temporario, banco.arquivo)) {
-            QFile::rename(mantida, banco.arquivo);
-            try {
-                voltaAoUso(banco.servidor, banco.arquivo);
-            } catch (const ErroBanco &) {
-            }
-            throw ErroBanco(u"NÃO FOI POSSÍVEL COLOCAR A CÓPIA RESTAURADA EM "_s + banco.arquivo);
+            throw ErroBanco(u"NÃO FOI POSSÍVEL COLOCAR A CÓPIA RESTAURADA EM "_s + banco.arquivo + u": "_s +
+                            QString::fromLocal8Bit(std::strerror(errno)));
         }
         r.copiaMantida = mantida;
         // The kept copy opens again as it was; the new database is in place
