@@ -4,6 +4,7 @@
 #include "app/UConfiguracao.h"
 #include "app/UPrincipal.h"
 #include "auth/ULogin.h"
+#include "reference/UImportarTabelasJUVOAnterior.h"
 #include "data/UDMJUVO.h"
 #include "ui/MensagensJanela.h"
 #include "ui/Reinicio.h"
@@ -51,10 +52,11 @@ int ExecutaJUVO(const QString &pastaSistema)
     }
     if (!temGestor) {
         TFrmBemVindo bemVindo;
-        // The import from the previous version comes with its own window.
-        bemVindo.BtnImportar->setEnabled(false);
-        bemVindo.BtnImportar->setToolTip(u"DISPONÍVEL EM UMA PRÓXIMA VERSÃO DO JUVO"_s);
         bemVindo.exec();
+        if (bemVindo.ImportarEscolhido()) {
+            TFrmImportarTabelasJuvoAterior importar;
+            importar.exec();
+        }
     }
 
     TFrmPrincipal principal;

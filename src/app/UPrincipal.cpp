@@ -7,7 +7,10 @@
 #include "consistency/UFiltroConsistencia.h"
 #include "consistency/UVerificarPendencia.h"
 #include "exchange/UExportarProducao.h"
+#include "reference/UImportarCEP.h"
+#include "reference/UImportarEquipesBrasil.h"
 #include "reference/UImportarKitQEP.h"
+#include "reference/UImportarTabelasJUVOAnterior.h"
 #include "registries/UCadastroGestor.h"
 #include "registries/UCadastroPaciente.h"
 #include "registries/UCadastroProfissional.h"
@@ -169,13 +172,22 @@ void TFrmPrincipal::criaMenus()
         ExecutaModal(f);
         AtualizaAposImportarKit();
     });
-    novoItem(importar, u"MnuImportarCEP"_s, u"CEP"_s, GuardaG, nenhum);
-    novoItem(importar, u"MnuImportarEquipe"_s, u"CNES - EQUIPE"_s, GuardaG, nenhum);
+    novoItem(importar, u"MnuImportarCEP"_s, u"CEP"_s, GuardaG, [this] {
+        TFrmImportarCEP f(this);
+        ExecutaModal(f);
+    });
+    novoItem(importar, u"MnuImportarEquipe"_s, u"CNES - EQUIPE"_s, GuardaG, [this] {
+        TFrmImportarEquipesBrasil f(this);
+        ExecutaModal(f);
+    });
     novoItem(importar, u"MnuImportarProfissionaisCNES"_s, u"PROFISSIONAIS - CNES"_s, GuardaG, desenvolvimento)
         ->setVisible(false);
     novoItem(importar, u"MnuImportarCadastrosCNES"_s, u"CADASTROS - CNES"_s, GuardaG, desenvolvimento)
         ->setVisible(false);
-    novoItem(importar, u"MnuImportarVersaoAnterior"_s, u"Tabelas JUVO - Inferior a versão 3.0"_s, GuardaG, nenhum);
+    novoItem(importar, u"MnuImportarVersaoAnterior"_s, u"Tabelas JUVO - Inferior a versão 3.0"_s, GuardaG, [this] {
+        TFrmImportarTabelasJuvoAterior f(this);
+        ExecutaModal(f);
+    });
     QMenu *exportar = sub(operacional, u"MnuExportar"_s, u"EXPORTAR PARA..."_s);
     novoItem(exportar, u"MnuExportarQEP"_s, u"QEP"_s, GuardaG | GuardaK, [this] {
         TFrmExportarProducao f(this);

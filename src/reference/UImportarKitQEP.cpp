@@ -98,6 +98,10 @@ TFrmImportarKitQEP::TFrmImportarKitQEP(QWidget *parent) : QDialog(parent)
     BtnParar = new QPushButton(u"Parar"_s);
     BtnParar->setObjectName(u"BtnParar"_s);
     BtnParar->setVisible(false);
+    // No default button: Enter in the folder tree or the file list must not
+    // start an import; on a button it presses that button.
+    for (QPushButton *b : {BtnImportar, BtnFechar, BtnParar})
+        b->setAutoDefault(false);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(BtnImportar);

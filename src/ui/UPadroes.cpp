@@ -163,6 +163,18 @@ TFrmPadraoImportar::TFrmPadraoImportar(QWidget *parent)
     connect(BtnFechar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TFrmPadraoImportar::showEvent(QShowEvent *evento)
+{
+    // Shown without a default button, Qt makes the first auto-default
+    // button of the window the default one: a window's own button (a file
+    // chooser) would then be pressed by Enter in a list or in the history.
+    // Enter presses only the button it is on (the entry conventions).
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (!b->isDefault())
+            b->setAutoDefault(false);
+    QDialog::showEvent(evento);
+}
+
 QString TFrmPadraoImportar::EscolheArquivo(const QString &pastaInicial)
 {
     return QFileDialog::getOpenFileName(this, QString(), pastaInicial,

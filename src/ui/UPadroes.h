@@ -83,4 +83,6 @@ public:
 protected:
     virtual void Importar() {}
     virtual void Salvar() {}
+    // No default button unless a window names one.
+    void showEvent(QShowEvent *evento) override;
 };
