@@ -268,7 +268,7 @@ void TstJanelas::menusEBotoes()
     QCOMPARE(w.Menu(u"MnuConsulta"_s)->actions().size(), 15);
     QVERIFY(!w.Acao(u"MnuImportarProfissionaisCNES"_s)->isVisible());
     // A function whose window is not there yet is visible, closed, and says so.
-    QAction *cep = w.Acao(u"MnuImportarCEP"_s);
+    QAction *cep = w.Acao(u"MnuAtendimentoPsicossocial"_s);
     QVERIFY(cep->isVisible());
     QVERIFY(!cep->isEnabled());
     QVERIFY(!cep->toolTip().isEmpty());
