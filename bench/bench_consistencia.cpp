@@ -26,7 +26,8 @@
 using namespace Qt::StringLiterals;
 using namespace BaseConsistencia;
 
-namespace {
+namespace
+{
 
 QTextStream &saida()
 {
@@ -55,11 +56,13 @@ void carrega(TDMJUVO &dm, int quantidade)
         nomes << it.key();
         marcas << u':' + it.key();
     }
-    InsercaoEmLote a(t, dm.BDJUVO,
-                     u"INSERT INTO TB_ATENDIMENTO (%1) VALUES (%2)"_s.arg(nomes.join(u','), marcas.join(u',')));
-    InsercaoEmLote acao(t, dm.BDJUVO,
-                        u"INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA, "
-                        u"CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE) VALUES (:SQ, :CMPT, :L, :P, '2026-01-12', 1)"_s);
+    InsercaoEmLote a(
+        t, dm.BDJUVO,
+        u"INSERT INTO TB_ATENDIMENTO (%1) VALUES (%2)"_s.arg(nomes.join(u','), marcas.join(u',')));
+    InsercaoEmLote acao(
+        t, dm.BDJUVO,
+        u"INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA, "
+        u"CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE) VALUES (:SQ, :CMPT, :L, :P, '2026-01-12', 1)"_s);
     for (int sq = 1; sq <= quantidade; ++sq) {
         QVariantMap v = modelo;
         v[u"SQ_ATENDIMENTO"_s] = sq;
@@ -96,11 +99,13 @@ double passagemCrua(TDMJUVO &dm)
     qsizetype lidas = 0;
     {
         TransacaoLote t({&b});
-        InsercaoEmLote u(t, b, u"UPDATE TB_ATENDIMENTO SET ST_ATENDIMENTO=:ST, ST_FASE = :FS "
-                               u"WHERE SQ_ATENDIMENTO=:SQ AND NU_CMPT_MOVIMENTO = :CMPT"_s);
+        InsercaoEmLote u(t, b,
+                         u"UPDATE TB_ATENDIMENTO SET ST_ATENDIMENTO=:ST, ST_FASE = :FS "
+                         u"WHERE SQ_ATENDIMENTO=:SQ AND NU_CMPT_MOVIMENTO = :CMPT"_s);
         QList<QPair<int, QString>> chaves;
         {
-            Consulta a(b, u"SELECT * FROM TB_ATENDIMENTO WHERE NU_CMPT_MOVIMENTO = :CMPT ORDER BY SQ_ATENDIMENTO"_s);
+            Consulta a(
+                b, u"SELECT * FROM TB_ATENDIMENTO WHERE NU_CMPT_MOVIMENTO = :CMPT ORDER BY SQ_ATENDIMENTO"_s);
             a.liga(u"CMPT"_s, Competencia);
             a.executa();
             // Every row comes whole from the server; only the key is taken.
@@ -206,17 +211,19 @@ int main(int argc, char *argv[])
         }
     }
     const double crua = mediana(cruas), nucleo = mediana(nucleos), cli = mediana(processos);
-    saida() << u"passagem crua (lê atendimentos e ações, grava a situação): mediana %1 s = %2 atendimentos/s [%3]\n"_s
-                   .arg(crua, 0, 'f', 3)
-                   .arg(taxa(quantidade, crua))
-                   .arg(lista(cruas));
+    saida()
+        << u"passagem crua (lê atendimentos e ações, grava a situação): mediana %1 s = %2 atendimentos/s [%3]\n"_s
+               .arg(crua, 0, 'f', 3)
+               .arg(taxa(quantidade, crua))
+               .arg(lista(cruas));
     saida() << u"verificação pelo núcleo (como a janela, modo Todos): mediana %1 s = %2 atendimentos/s [%3]; "
                u"%4 sem erro, %5 com erro\n"_s.arg(nucleo, 0, 'f', 3)
                    .arg(taxa(quantidade, nucleo))
                    .arg(lista(nucleos))
                    .arg(r.semErro)
                    .arg(r.comErro);
-    saida() << u"juvo-cli verificar (o processo inteiro, partida incluída): mediana %1 s = %2 atendimentos/s [%3]; "
+    saida() << u"juvo-cli verificar (o processo inteiro, partida incluída): mediana %1 s = %2 atendimentos/s "
+               u"[%3]; "
                u"%4 linhas impressas\n"_s.arg(cli, 0, 'f', 3)
                    .arg(taxa(quantidade, cli))
                    .arg(lista(processos))
@@ -261,7 +268,9 @@ int main(int argc, char *argv[])
         const double confirma = segundos(t);
         const double total = tabelas + selecao + exclusao + consistir + situacao + confirma;
         auto parte = [&](const QString &nome, double s) {
-            saida() << u"  %1 %2 s (%3%)\n"_s.arg(nome.leftJustified(58)).arg(s, 0, 'f', 3).arg(100 * s / total, 0, 'f', 0);
+            saida() << u"  %1 %2 s (%3%)\n"_s.arg(nome.leftJustified(58))
+                           .arg(s, 0, 'f', 3)
+                           .arg(100 * s / total, 0, 'f', 0);
         };
         saida() << u"onde vai o tempo (passos medidos em separado, total %1 s):\n"_s.arg(total, 0, 'f', 3);
         parte(u"tabelas de códigos e mensagens"_s, tabelas);

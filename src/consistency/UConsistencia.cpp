@@ -7,7 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 QString zeros(const QString &valor, int largura)
 {
@@ -124,8 +125,7 @@ bool TConsistencia::ConsisteCNS()
 {
     const QString v = m_a->CNS;
     return avalia(
-        m_dm,
-        [&] { return !soZeros(v, 15) && !CNSValido(zeros(v, 15)) && falha(u"002"_s, u"CNS:"_s + v); },
+        m_dm, [&] { return !soZeros(v, 15) && !CNSValido(zeros(v, 15)) && falha(u"002"_s, u"CNS:"_s + v); },
         u"CNS:"_s + v);
 }
 
@@ -133,8 +133,7 @@ bool TConsistencia::ConsisteCPF()
 {
     const QString v = m_a->CPF;
     return avalia(
-        m_dm,
-        [&] { return !soZeros(v, 11) && !CPFValido(zeros(v, 11)) && falha(u"002"_s, u"CPF:"_s + v); },
+        m_dm, [&] { return !soZeros(v, 11) && !CPFValido(zeros(v, 11)) && falha(u"002"_s, u"CPF:"_s + v); },
         u"CPF:"_s + v);
 }
 

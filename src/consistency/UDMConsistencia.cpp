@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 TDMConsistencia *DMConsistencia = nullptr;
 
-namespace {
+namespace
+{
 
 struct DefinicaoTabela {
     const char16_t *tabela;
@@ -19,9 +20,12 @@ struct DefinicaoTabela {
 };
 // In the order of TDMConsistencia::Tabela.
 const DefinicaoTabela kTabelas[] = {
-    {u"TB_NACIONALIDADE", u"CO_NACIONALIDADE"},     {u"TB_RACA_COR", u"CO_RACA_COR"},
-    {u"TB_ETNIA", u"CO_ETNIA"},                     {u"TB_TIPO_LOGRADOURO", u"CO_TIPO_LOGRADOURO"},
-    {u"TB_ORIGEM_PSI", u"CO_ORIGEM_PSI"},           {u"TB_DESTINO_PSI", u"CO_DESTINO_PSI"},
+    {u"TB_NACIONALIDADE", u"CO_NACIONALIDADE"},
+    {u"TB_RACA_COR", u"CO_RACA_COR"},
+    {u"TB_ETNIA", u"CO_ETNIA"},
+    {u"TB_TIPO_LOGRADOURO", u"CO_TIPO_LOGRADOURO"},
+    {u"TB_ORIGEM_PSI", u"CO_ORIGEM_PSI"},
+    {u"TB_DESTINO_PSI", u"CO_DESTINO_PSI"},
     {u"TB_CID", u"CO_CID"},
 };
 
@@ -252,7 +256,8 @@ InsercaoEmLote &TDMConsistencia::comando(std::unique_ptr<InsercaoEmLote> &comand
     return *comando;
 }
 
-QList<AtendimentoConsistencia> TDMConsistencia::SelecionaAtendimentos(const QString &competencia, bool soNovos)
+QList<AtendimentoConsistencia> TDMConsistencia::SelecionaAtendimentos(const QString &competencia,
+                                                                      bool soNovos)
 {
     novaLeitura();
     Consulta c(Conexao(), soNovos ? kSelecaoNovos : kSelecaoTodos);
@@ -265,12 +270,14 @@ QList<AtendimentoConsistencia> TDMConsistencia::SelecionaAtendimentos(const QStr
     return lista;
 }
 
-bool TDMConsistencia::LeAtendimento(int sequencial, const QString &competencia, AtendimentoConsistencia &atendimento)
+bool TDMConsistencia::LeAtendimento(int sequencial, const QString &competencia,
+                                    AtendimentoConsistencia &atendimento)
 {
     novaLeitura();
     if (!m_qryAtendimento)
         m_qryAtendimento = std::make_unique<Consulta>(
-            Conexao(), u"SELECT * FROM TB_ATENDIMENTO WHERE SQ_ATENDIMENTO=:SEQ AND NU_CMPT_MOVIMENTO=:CMPT"_s);
+            Conexao(),
+            u"SELECT * FROM TB_ATENDIMENTO WHERE SQ_ATENDIMENTO=:SEQ AND NU_CMPT_MOVIMENTO=:CMPT"_s);
     m_qryAtendimento->liga(u"SEQ"_s, sequencial).liga(u"CMPT"_s, competencia);
     m_qryAtendimento->executa();
     if (!m_qryAtendimento->proximo())
@@ -283,10 +290,11 @@ bool TDMConsistencia::PrimeiraAcao(int sequencial, const QString &competencia, Q
 {
     novaLeitura();
     if (!m_qryAcoes)
-        m_qryAcoes = std::make_unique<Consulta>(Conexao(), u"SELECT * FROM TB_ATENDIMENTO_ACOES "
-                                                           u"WHERE SQ_ATENDIMENTO_ACOES = :SQ_ATENDIMENTO "
-                                                           u"AND NU_CMPT_MOVIMENTO_ACOES = :NU_CMPT_MOVIMENTO "
-                                                           u"ORDER BY NU_LINHA"_s);
+        m_qryAcoes =
+            std::make_unique<Consulta>(Conexao(), u"SELECT * FROM TB_ATENDIMENTO_ACOES "
+                                                  u"WHERE SQ_ATENDIMENTO_ACOES = :SQ_ATENDIMENTO "
+                                                  u"AND NU_CMPT_MOVIMENTO_ACOES = :NU_CMPT_MOVIMENTO "
+                                                  u"ORDER BY NU_LINHA"_s);
     m_qryAcoes->liga(u"SQ_ATENDIMENTO"_s, sequencial).liga(u"NU_CMPT_MOVIMENTO"_s, competencia);
     m_qryAcoes->executa();
     if (!m_qryAcoes->proximo())
@@ -330,8 +338,9 @@ void TDMConsistencia::ExcluirConsistenciaCompetencia(const QString &competencia)
 
 void TDMConsistencia::ExcluirConsistenciaAtendimento(int sequencial, const QString &competencia)
 {
-    InsercaoEmLote &e = comando(m_excluiAtendimento,
-                                u"DELETE FROM TB_CONSISTENCIA WHERE SQ_ATENDIMENTO=:SEQ AND NU_CMPT_MOVIMENTO=:MOV"_s);
+    InsercaoEmLote &e =
+        comando(m_excluiAtendimento,
+                u"DELETE FROM TB_CONSISTENCIA WHERE SQ_ATENDIMENTO=:SEQ AND NU_CMPT_MOVIMENTO=:MOV"_s);
     e.inteiro(0, sequencial);
     e.texto(1, competencia);
     if (!e.executa())
@@ -366,7 +375,8 @@ QString TDMConsistencia::RetornaMensagem(const QString &codigo)
     }
 }
 
-QList<LinhaRelatorioErros> TDMConsistencia::LinhasRelatorioErros(const QString &competencia, const QString &cnes)
+QList<LinhaRelatorioErros> TDMConsistencia::LinhasRelatorioErros(const QString &competencia,
+                                                                 const QString &cnes)
 {
     QHash<QString, QString> mensagens;
     {
@@ -376,11 +386,12 @@ QList<LinhaRelatorioErros> TDMConsistencia::LinhasRelatorioErros(const QString &
             mensagens.insert(m.texto(u"CO_MENSAGEM"_s), m.texto(u"DS_MENSAGEM"_s));
     }
     novaLeitura();
-    QString sql = u"SELECT A.CO_CNES, A.SQ_ATENDIMENTO, A.NU_CMPT_MOVIMENTO, A.NU_PRONTUARIO, A.NU_PACIENTE_CNS, "
-                  u"A.NU_PACIENTE_CPF, A.NO_PACIENTE, A.DT_INICIAL, A.DT_ENCERRAMENTO, "
-                  u"A.ST_PACIENTE_SEM_CPF_REGCIVIL, C.SQ_CONSISTENCIA, C.CO_MENSAGEM, C.DS_COMPLEMENTO "
-                  u"FROM TB_CONSISTENCIA C LEFT JOIN TB_ATENDIMENTO A ON (C.SQ_ATENDIMENTO = A.SQ_ATENDIMENTO "
-                  u"AND C.NU_CMPT_MOVIMENTO = A.NU_CMPT_MOVIMENTO) WHERE A.NU_CMPT_MOVIMENTO=:CMPT"_s;
+    QString sql =
+        u"SELECT A.CO_CNES, A.SQ_ATENDIMENTO, A.NU_CMPT_MOVIMENTO, A.NU_PRONTUARIO, A.NU_PACIENTE_CNS, "
+        u"A.NU_PACIENTE_CPF, A.NO_PACIENTE, A.DT_INICIAL, A.DT_ENCERRAMENTO, "
+        u"A.ST_PACIENTE_SEM_CPF_REGCIVIL, C.SQ_CONSISTENCIA, C.CO_MENSAGEM, C.DS_COMPLEMENTO "
+        u"FROM TB_CONSISTENCIA C LEFT JOIN TB_ATENDIMENTO A ON (C.SQ_ATENDIMENTO = A.SQ_ATENDIMENTO "
+        u"AND C.NU_CMPT_MOVIMENTO = A.NU_CMPT_MOVIMENTO) WHERE A.NU_CMPT_MOVIMENTO=:CMPT"_s;
     if (!cnes.isEmpty())
         sql += u" AND A.CO_CNES = :CNES"_s;
     sql += u" ORDER BY A.SQ_ATENDIMENTO, C.SQ_CONSISTENCIA"_s;

@@ -73,7 +73,16 @@ struct LinhaRelatorioErros {
 class TDMConsistencia
 {
 public:
-    enum Tabela { Nacionalidade, RacaCor, Etnia, TipoLogradouro, OrigemPSI, DestinoPSI, CID, QuantidadeTabelas };
+    enum Tabela {
+        Nacionalidade,
+        RacaCor,
+        Etnia,
+        TipoLogradouro,
+        OrigemPSI,
+        DestinoPSI,
+        CID,
+        QuantidadeTabelas
+    };
 
     explicit TDMConsistencia(TDMJUVO &dm);
     ~TDMConsistencia();
@@ -126,7 +135,8 @@ public:
     QString RetornaMensagem(const QString &codigo);
     // The error report of a competence, restricted to one CNES unless
     // cnes is empty.
-    QList<LinhaRelatorioErros> LinhasRelatorioErros(const QString &competencia, const QString &cnes = QString());
+    QList<LinhaRelatorioErros> LinhasRelatorioErros(const QString &competencia,
+                                                    const QString &cnes = QString());
     // The distinct CNES of the attendances of a competence.
     QStringList ListaCNES(const QString &competencia);
 

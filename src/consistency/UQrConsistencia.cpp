@@ -2,7 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 // Zero fillers stand for "not given" and print as nothing.
 QString semZeros(const QString &valor)
@@ -66,7 +67,8 @@ TQrConsistencia::TQrConsistencia(const QList<LinhaRelatorioErros> &linhas, const
                 Qt::AlignLeft, {}, y, kLinha);
         y += kLinha;
         b.texto(0, 90, u"Data da Admissão: "_s + data(l.DataInicial), Qt::AlignLeft, {}, y, kLinha)
-            .texto(95, -1, u"Data do Encerramento: "_s + data(l.DataEncerramento), Qt::AlignLeft, {}, y, kLinha);
+            .texto(95, -1, u"Data do Encerramento: "_s + data(l.DataEncerramento), Qt::AlignLeft, {}, y,
+                   kLinha);
         y += kLinha;
         b.texto(kNumeroX, kNumeroL, u"Nº Erro"_s, Qt::AlignRight, kNegrito, y, kLinha)
             .texto(kMensagemX, kMensagemL, u"Mensagem"_s, Qt::AlignLeft, kNegrito, y, kLinha)

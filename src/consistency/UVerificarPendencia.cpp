@@ -131,8 +131,8 @@ void TFrmVerificarPendencia::Confirmar()
     a.processaEventos = [] { QApplication::processEvents(); };
     a.pararSolicitado = [this] { return m_parar; };
     const ResultadoVerificacao r = VerificaPendencia(
-        m_dm, m_competencia, RbNovoAlterado->isChecked() ? ModoVerificacao::NovoAlterado : ModoVerificacao::Todos,
-        a);
+        m_dm, m_competencia,
+        RbNovoAlterado->isChecked() ? ModoVerificacao::NovoAlterado : ModoVerificacao::Todos, a);
 
     QApplication::restoreOverrideCursor();
     m_verificando = false;

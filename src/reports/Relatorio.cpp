@@ -13,7 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 // Margins of every page, and the shared header's height.
 constexpr qreal kMargem = 10;
@@ -32,8 +33,8 @@ QFont fonte(const EstiloTexto &estilo)
 
 } // namespace
 
-Banda &Banda::texto(qreal x, qreal largura, const QString &texto, Qt::Alignment alinhamento, EstiloTexto estilo,
-                    qreal y, qreal altura)
+Banda &Banda::texto(qreal x, qreal largura, const QString &texto, Qt::Alignment alinhamento,
+                    EstiloTexto estilo, qreal y, qreal altura)
 {
     ElementoBanda e;
     e.x = x;
@@ -142,7 +143,8 @@ struct DocumentoRelatorio::Medidas {
             if (e.tipo != ElementoBanda::Texto || !e.quebra)
                 continue;
             const QFontMetricsF fm(QFont(fonte(e.estilo), dispositivo));
-            const QRectF r = fm.boundingRect(QRectF(0, 0, x(larguraElemento(e)), 1e6), Qt::TextWordWrap, e.texto);
+            const QRectF r =
+                fm.boundingRect(QRectF(0, 0, x(larguraElemento(e)), 1e6), Qt::TextWordWrap, e.texto);
             const qreal linhaMinima = e.altura > 0 ? e.altura : b.altura() - e.y;
             h = std::max(h, e.y + std::max(linhaMinima, r.height() * 25.4 / dpiY + 0.6));
         }

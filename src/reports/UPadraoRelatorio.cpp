@@ -44,8 +44,8 @@ void TFrmPadraoRelatorio::Visualiza()
 
 void TFrmPadraoRelatorio::SalvaPdf()
 {
-    QString arquivo = QFileDialog::getSaveFileName(this, u"Salvar em PDF"_s, QDir::homePath(),
-                                                   u"Documentos PDF (*.pdf)"_s);
+    QString arquivo =
+        QFileDialog::getSaveFileName(this, u"Salvar em PDF"_s, QDir::homePath(), u"Documentos PDF (*.pdf)"_s);
     if (arquivo.isEmpty())
         return;
     if (!arquivo.endsWith(u".pdf"_s, Qt::CaseInsensitive))

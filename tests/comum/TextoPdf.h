@@ -13,7 +13,8 @@ inline QString TextoPdf(const QString &arquivo, int pagina = 0)
 {
     QStringList args{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
     if (pagina > 0)
-        args << QStringLiteral("-f") << QString::number(pagina) << QStringLiteral("-l") << QString::number(pagina);
+        args << QStringLiteral("-f") << QString::number(pagina) << QStringLiteral("-l")
+             << QString::number(pagina);
     args << arquivo << QStringLiteral("-");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);

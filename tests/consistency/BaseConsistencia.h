@@ -11,7 +11,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
-namespace BaseConsistencia {
+namespace BaseConsistencia
+{
 
 inline const QString Competencia = QStringLiteral("202601");
 inline const QString ProcedimentoSimples = QStringLiteral("0301080208");
@@ -37,7 +38,8 @@ inline void PreencheReferencia(TDMJUVO &dm)
         {QStringLiteral("TB_ETNIA"), {QStringLiteral("0001"), QStringLiteral("0002")}},
         {QStringLiteral("TB_TIPO_LOGRADOURO"), {QStringLiteral("081"), QStringLiteral("008")}},
         {QStringLiteral("TB_ORIGEM_PSI"), {QStringLiteral("01"), QStringLiteral("02")}},
-        {QStringLiteral("TB_DESTINO_PSI"), {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02")}},
+        {QStringLiteral("TB_DESTINO_PSI"),
+         {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02")}},
     };
     for (const auto &[tabela, codigos] : listas) {
         b.executa(QStringLiteral("DELETE FROM ") + tabela);
@@ -47,13 +49,17 @@ inline void PreencheReferencia(TDMJUVO &dm)
     }
     b.executa(QStringLiteral("DELETE FROM TB_CID"));
     for (const QString &c : {QStringLiteral("F200"), QStringLiteral("F10")})
-        b.executa(QStringLiteral("INSERT INTO TB_CID (CO_CID, NO_CID) VALUES (:C, 'CID')"), {{QStringLiteral("C"), c}});
+        b.executa(QStringLiteral("INSERT INTO TB_CID (CO_CID, NO_CID) VALUES (:C, 'CID')"),
+                  {{QStringLiteral("C"), c}});
     b.executa(QStringLiteral("DELETE FROM TB_PROCEDIMENTO"));
-    const QString proc = QStringLiteral("INSERT INTO TB_PROCEDIMENTO (DT_CMPT, CO_PROCEDIMENTO, NO_PROCEDIMENTO, "
-                                        "TP_DOCUMENTO, ST_EXIGE_AUTORIZACAO) VALUES (:CMPT, :P, 'PROC', 'A', :S)");
-    b.executa(proc, {{QStringLiteral("CMPT"), Competencia}, {QStringLiteral("P"), ProcedimentoSimples},
+    const QString proc =
+        QStringLiteral("INSERT INTO TB_PROCEDIMENTO (DT_CMPT, CO_PROCEDIMENTO, NO_PROCEDIMENTO, "
+                       "TP_DOCUMENTO, ST_EXIGE_AUTORIZACAO) VALUES (:CMPT, :P, 'PROC', 'A', :S)");
+    b.executa(proc, {{QStringLiteral("CMPT"), Competencia},
+                     {QStringLiteral("P"), ProcedimentoSimples},
                      {QStringLiteral("S"), QStringLiteral("N")}});
-    b.executa(proc, {{QStringLiteral("CMPT"), Competencia}, {QStringLiteral("P"), ProcedimentoComAutorizacao},
+    b.executa(proc, {{QStringLiteral("CMPT"), Competencia},
+                     {QStringLiteral("P"), ProcedimentoComAutorizacao},
                      {QStringLiteral("S"), QStringLiteral("S")}});
     b.confirmaRetendo();
 }
@@ -64,11 +70,13 @@ inline void DefineCompetencia(TDMJUVO &dm, const QString &competencia)
 {
     const QString versao = competencia + QStringLiteral("A");
     dm.BDJUVO.iniciaTransacao();
-    dm.BDJUVO.executa(QStringLiteral("UPDATE TB_CONTROLE SET CTR_IND_3 = :V, CTR_IND_4 = :C"),
-                      {{QStringLiteral("V"), Embaralha(versao)}, {QStringLiteral("C"), Embaralha(competencia)}});
+    dm.BDJUVO.executa(
+        QStringLiteral("UPDATE TB_CONTROLE SET CTR_IND_3 = :V, CTR_IND_4 = :C"),
+        {{QStringLiteral("V"), Embaralha(versao)}, {QStringLiteral("C"), Embaralha(competencia)}});
     dm.BDJUVO.confirmaRetendo();
     dm.BDJUVOTAB.iniciaTransacao();
-    dm.BDJUVOTAB.executa(QStringLiteral("UPDATE TB_CONTROLE SET BDQEP = :V"), {{QStringLiteral("V"), Embaralha(versao)}});
+    dm.BDJUVOTAB.executa(QStringLiteral("UPDATE TB_CONTROLE SET BDQEP = :V"),
+                         {{QStringLiteral("V"), Embaralha(versao)}});
     dm.BDJUVOTAB.confirmaRetendo();
     dm.CompetenciaAtual = competencia;
     dm.VersaoKit = dm.VersaoKitTabelas = versao;
@@ -124,17 +132,19 @@ inline void InsereAtendimento(Banco &b, const QVariantMap &colunas,
         marcas << QLatin1Char(':') + it.key();
     }
     b.iniciaTransacao();
-    b.executa(QStringLiteral("INSERT INTO TB_ATENDIMENTO (%1) VALUES (%2)").arg(nomes.join(u','), marcas.join(u',')),
+    b.executa(QStringLiteral("INSERT INTO TB_ATENDIMENTO (%1) VALUES (%2)")
+                  .arg(nomes.join(u','), marcas.join(u',')),
               colunas);
     int linha = 0;
     for (const QString &p : procedimentos)
-        b.executa(QStringLiteral("INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, "
-                                 "NU_LINHA, CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE) "
-                                 "VALUES (:SQ, :CMPT, :L, :P, '2026-01-12', 1)"),
-                  {{QStringLiteral("SQ"), colunas.value(QStringLiteral("SQ_ATENDIMENTO"))},
-                   {QStringLiteral("CMPT"), colunas.value(QStringLiteral("NU_CMPT_MOVIMENTO"))},
-                   {QStringLiteral("L"), ++linha},
-                   {QStringLiteral("P"), p}});
+        b.executa(
+            QStringLiteral("INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, "
+                           "NU_LINHA, CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE) "
+                           "VALUES (:SQ, :CMPT, :L, :P, '2026-01-12', 1)"),
+            {{QStringLiteral("SQ"), colunas.value(QStringLiteral("SQ_ATENDIMENTO"))},
+             {QStringLiteral("CMPT"), colunas.value(QStringLiteral("NU_CMPT_MOVIMENTO"))},
+             {QStringLiteral("L"), ++linha},
+             {QStringLiteral("P"), p}});
     b.confirmaRetendo();
 }
 
@@ -148,16 +158,19 @@ inline void LeituraNova(Banco &b)
 
 // The findings of an attendance as "code|complement", in order of their
 // numbers; the numbers themselves in *numeros.
-inline QStringList Achados(Banco &b, int sq, const QString &competencia = Competencia, QList<int> *numeros = nullptr)
+inline QStringList Achados(Banco &b, int sq, const QString &competencia = Competencia,
+                           QList<int> *numeros = nullptr)
 {
     LeituraNova(b);
-    Consulta c(b, QStringLiteral("SELECT * FROM TB_CONSISTENCIA WHERE SQ_ATENDIMENTO = :S AND NU_CMPT_MOVIMENTO = :C "
-                                 "ORDER BY SQ_CONSISTENCIA"));
+    Consulta c(b, QStringLiteral(
+                      "SELECT * FROM TB_CONSISTENCIA WHERE SQ_ATENDIMENTO = :S AND NU_CMPT_MOVIMENTO = :C "
+                      "ORDER BY SQ_CONSISTENCIA"));
     c.liga(QStringLiteral("S"), sq).liga(QStringLiteral("C"), competencia);
     c.executa();
     QStringList l;
     while (c.proximo()) {
-        l << c.texto(QStringLiteral("CO_MENSAGEM")) + QLatin1Char('|') + c.texto(QStringLiteral("DS_COMPLEMENTO"));
+        l << c.texto(QStringLiteral("CO_MENSAGEM")) + QLatin1Char('|') +
+                 c.texto(QStringLiteral("DS_COMPLEMENTO"));
         if (numeros)
             numeros->append(c.inteiro(QStringLiteral("SQ_CONSISTENCIA")));
     }
@@ -170,19 +183,21 @@ inline QStringList Estado(Banco &b)
 {
     LeituraNova(b);
     QStringList l;
-    Consulta a(b, QStringLiteral("SELECT SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, ST_ATENDIMENTO, ST_FASE FROM TB_ATENDIMENTO "
-                                 "ORDER BY NU_CMPT_MOVIMENTO, SQ_ATENDIMENTO"));
+    Consulta a(b, QStringLiteral(
+                      "SELECT SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, ST_ATENDIMENTO, ST_FASE FROM TB_ATENDIMENTO "
+                      "ORDER BY NU_CMPT_MOVIMENTO, SQ_ATENDIMENTO"));
     a.executa();
     while (a.proximo())
         l << QStringLiteral("A %1 %2 %3 %4")
-                 .arg(a.valor(0).toString(), a.valor(1).toString(), a.valor(2).toString(), a.valor(3).toString());
+                 .arg(a.valor(0).toString(), a.valor(1).toString(), a.valor(2).toString(),
+                      a.valor(3).toString());
     Consulta c(b, QStringLiteral("SELECT * FROM TB_CONSISTENCIA ORDER BY NU_CMPT_MOVIMENTO, SQ_ATENDIMENTO, "
                                  "SQ_CONSISTENCIA"));
     c.executa();
     while (c.proximo())
         l << QStringLiteral("C %1 %2 %3 %4 %5")
-                 .arg(c.valor(0).toString(), c.valor(1).toString(), c.valor(2).toString(), c.valor(3).toString(),
-                      c.valor(4).toString());
+                 .arg(c.valor(0).toString(), c.valor(1).toString(), c.valor(2).toString(),
+                      c.valor(3).toString(), c.valor(4).toString());
     return l;
 }
 

@@ -15,7 +15,8 @@
 using namespace Qt::StringLiterals;
 using namespace BaseConsistencia;
 
-namespace {
+namespace
+{
 
 // A CNES whose check digit is wrong.
 QString cnesErrado()
@@ -44,8 +45,10 @@ QStringList linhasConcluida(const QStringList &atendimentos, int ok, int erro)
 {
     QStringList l = {u"Início"_s, QString(), u"Verificando Pendências..."_s, QString()};
     l << atendimentos;
-    l << QString() << u"Total de Atendimentos: %1"_s.arg(ok + erro) << u"Total de Atendimentos - SEM ERRO: %1"_s.arg(ok)
-      << u"Total de Atendimentos - COM ERRO: %1"_s.arg(erro) << QString() << u"Fim - Verificação Concluída!"_s;
+    l << QString() << u"Total de Atendimentos: %1"_s.arg(ok + erro)
+      << u"Total de Atendimentos - SEM ERRO: %1"_s.arg(ok)
+      << u"Total de Atendimentos - COM ERRO: %1"_s.arg(erro) << QString()
+      << u"Fim - Verificação Concluída!"_s;
     return l;
 }
 
@@ -135,17 +138,19 @@ void TstConsistencia::regras_data()
     caso("procedimento em branco", {}, {u"003|PROCEDIMENTO"_s}, {u"          "_s});
     caso("procedimento fora da competência", {}, {u"010|PROCEDIMENTO: 0399999999 CMPT :202601"_s},
          {u"0399999999"_s});
-    caso("procedimento exige autorização", {}, {u"013|PROCEDIMENTO: 0301080216"_s}, {ProcedimentoComAutorizacao});
-    caso("autorização zerada", {{u"NU_AUTORIZACAO"_s, u"0000000000000"_s}}, {u"013|PROCEDIMENTO: 0301080216"_s},
+    caso("procedimento exige autorização", {}, {u"013|PROCEDIMENTO: 0301080216"_s},
          {ProcedimentoComAutorizacao});
-    caso("autorização informada", {{u"NU_AUTORIZACAO"_s, u"3526100000012"_s}}, {}, {ProcedimentoComAutorizacao});
+    caso("autorização zerada", {{u"NU_AUTORIZACAO"_s, u"0000000000000"_s}},
+         {u"013|PROCEDIMENTO: 0301080216"_s}, {ProcedimentoComAutorizacao});
+    caso("autorização informada", {{u"NU_AUTORIZACAO"_s, u"3526100000012"_s}}, {},
+         {ProcedimentoComAutorizacao});
     caso("a primeira ação decide", {}, {}, {ProcedimentoSimples, u"0399999999"_s});
     caso("a primeira ação decide (inexistente)", {}, {u"010|PROCEDIMENTO: 0399999999 CMPT :202601"_s},
          {u"0399999999"_s, ProcedimentoSimples});
     caso("CNS inválido", {{u"NU_PACIENTE_CNS"_s, u"291417776310003"_s}}, {u"002|CNS:291417776310003"_s});
     caso("CPF inválido", {{u"NU_PACIENTE_CPF"_s, u"52998224724"_s}}, {u"002|CPF:52998224724"_s});
-    caso("sem CNS nem CPF", {{u"NU_PACIENTE_CNS"_s, u"000000000000000"_s}, {u"NU_PACIENTE_CPF"_s, u"00000000000"_s}},
-         {});
+    caso("sem CNS nem CPF",
+         {{u"NU_PACIENTE_CNS"_s, u"000000000000000"_s}, {u"NU_PACIENTE_CPF"_s, u"00000000000"_s}}, {});
     caso("sexo minúsculo", {{u"TP_SEXO"_s, u"m"_s}}, {u"002|Sexo do Paciente: m"_s});
     caso("sexo desconhecido", {{u"TP_SEXO"_s, u"X"_s}}, {u"002|Sexo do Paciente: X"_s});
     caso("sexo em branco", {{u"TP_SEXO"_s, u" "_s}}, {u"003|Sexo do Paciente"_s});
@@ -159,13 +164,16 @@ void TstConsistencia::regras_data()
          {u"016|RAÇA/COR: 05 - ETNIA: 0000"_s});
     caso("raça/cor 05 com etnia", {{u"CO_RACA_COR"_s, u"05"_s}, {u"CO_ETNIA"_s, u"0001"_s}}, {});
     caso("etnia com raça/cor 01", {{u"CO_ETNIA"_s, u"0001"_s}}, {u"016|RAÇA/COR: 01 - ETNIA: 0001"_s});
-    caso("etnia desconhecida", {{u"CO_RACA_COR"_s, u"05"_s}, {u"CO_ETNIA"_s, u"9999"_s}}, {u"002|ETNIA: 9999"_s});
+    caso("etnia desconhecida", {{u"CO_RACA_COR"_s, u"05"_s}, {u"CO_ETNIA"_s, u"9999"_s}},
+         {u"002|ETNIA: 9999"_s});
     caso("tipo de logradouro vazio", {{u"CO_TIPO_LOGRADOURO"_s, nulo}}, {u"003|TIPO LOGRADOURO"_s});
-    caso("tipo de logradouro desconhecido", {{u"CO_TIPO_LOGRADOURO"_s, u"999"_s}}, {u"002|TIPO LOGRADOURO: 999"_s});
+    caso("tipo de logradouro desconhecido", {{u"CO_TIPO_LOGRADOURO"_s, u"999"_s}},
+         {u"002|TIPO LOGRADOURO: 999"_s});
     caso("bairro em branco", {{u"DS_BAIRRO"_s, u"   "_s}}, {u"003|BAIRRO:"_s});
     caso("sem contato", {{u"NU_CELULAR"_s, nulo}}, {u"003|CELULAR/CONTATO"_s});
     caso("só telefone", {{u"NU_CELULAR"_s, nulo}, {u"NU_TELEFONE"_s, u"1133334444"_s}}, {});
-    caso("situação de rua desconhecida", {{u"ST_PACIENTE_SITUACAO_RUA"_s, u"X"_s}}, {u"002|SITUAÇÃO DE RUA: X"_s});
+    caso("situação de rua desconhecida", {{u"ST_PACIENTE_SITUACAO_RUA"_s, u"X"_s}},
+         {u"002|SITUAÇÃO DE RUA: X"_s});
     caso("situação de rua em branco", {{u"ST_PACIENTE_SITUACAO_RUA"_s, u" "_s}}, {u"003|SITUAÇÃO DE RUA"_s});
     caso("origem vazia", {{u"CO_PACIENTE_ORIGEM"_s, nulo}}, {u"003|ORIGEM DO PACIENTE"_s});
     caso("origem desconhecida", {{u"CO_PACIENTE_ORIGEM"_s, u"77"_s}}, {u"002|ORIGEM: 77"_s});
@@ -175,8 +183,8 @@ void TstConsistencia::regras_data()
     caso("destino 00 com encerramento", {{u"DT_ENCERRAMENTO"_s, QDate(2026, 1, 20)}},
          {u"014|DATA ENCERRAMENTO: 20/01/2026"_s});
     caso("destino 01 sem encerramento", {{u"CO_PACIENTE_DESTINO"_s, u"01"_s}}, {u"015|DESTINO: 01"_s});
-    caso("destino 01 com encerramento", {{u"CO_PACIENTE_DESTINO"_s, u"01"_s}, {u"DT_ENCERRAMENTO"_s, QDate(2026, 1, 20)}},
-         {});
+    caso("destino 01 com encerramento",
+         {{u"CO_PACIENTE_DESTINO"_s, u"01"_s}, {u"DT_ENCERRAMENTO"_s, QDate(2026, 1, 20)}}, {});
     caso("CID vazio", {{u"CO_CID_PRINCIPAL"_s, nulo}}, {u"003|CID PRINCIPAL"_s});
     caso("CID desconhecido", {{u"CO_CID_PRINCIPAL"_s, u"Z999"_s}}, {u"002|CID PRINCIPAL: Z999"_s});
     caso("usuário de droga em branco", {{u"ST_PACIENTE_USUARIO_DROGA"_s, u" "_s}},
@@ -187,11 +195,12 @@ void TstConsistencia::regras_data()
          {u"002|TIPO DE DROGA INFORMADO PARA NÃO USUÁRIO DE DROGA: AC"_s});
     caso("tipos A C X", {{u"ST_PACIENTE_USUARIO_DROGA"_s, u"S"_s}, {u"TP_DROGA"_s, u"ACX"_s}},
          {u"002|TIPO DE DROGA: X"_s});
-    caso("o primeiro tipo errado decide", {{u"ST_PACIENTE_USUARIO_DROGA"_s, u"S"_s}, {u"TP_DROGA"_s, u"AxY"_s}},
-         {u"002|TIPO DE DROGA: X"_s});
+    caso("o primeiro tipo errado decide",
+         {{u"ST_PACIENTE_USUARIO_DROGA"_s, u"S"_s}, {u"TP_DROGA"_s, u"AxY"_s}}, {u"002|TIPO DE DROGA: X"_s});
     caso("tipos minúsculos", {{u"ST_PACIENTE_USUARIO_DROGA"_s, u"S"_s}, {u"TP_DROGA"_s, u"ac"_s}}, {});
     caso("tipos A C O", {{u"ST_PACIENTE_USUARIO_DROGA"_s, u"S"_s}, {u"TP_DROGA"_s, u"ACO"_s}}, {});
-    caso("indicador de droga desconhecido", {{u"ST_PACIENTE_USUARIO_DROGA"_s, u"X"_s}, {u"TP_DROGA"_s, u"A"_s}}, {});
+    caso("indicador de droga desconhecido",
+         {{u"ST_PACIENTE_USUARIO_DROGA"_s, u"X"_s}, {u"TP_DROGA"_s, u"A"_s}}, {});
 }
 
 void TstConsistencia::regras()
@@ -230,8 +239,9 @@ void TstConsistencia::achadosNumeradosPorAtendimento()
     QVERIFY(regras.ConsistirAtendimento(2, Competencia));
     dmc->Confirma();
     QList<int> numeros;
-    QCOMPARE(Achados(inst.dm->BDJUVO, 1, Competencia, &numeros),
-             (QStringList{u"002|Carater Atend.: 02"_s, u"002|Sexo do Paciente: m"_s, u"003|CID PRINCIPAL"_s}));
+    QCOMPARE(
+        Achados(inst.dm->BDJUVO, 1, Competencia, &numeros),
+        (QStringList{u"002|Carater Atend.: 02"_s, u"002|Sexo do Paciente: m"_s, u"003|CID PRINCIPAL"_s}));
     QCOMPARE(numeros, (QList<int>{1, 2, 3}));
     numeros.clear();
     QCOMPARE(Achados(inst.dm->BDJUVO, 2, Competencia, &numeros),
@@ -268,9 +278,18 @@ void TstConsistencia::retornaMensagem_data()
 {
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<bool>("existe");
-    for (const auto &[codigo, existe] : std::initializer_list<std::pair<const char *, bool>>{
-             {"001", true}, {"002", true}, {"003", true}, {"010", true}, {"013", true}, {"014", true},
-             {"015", true}, {"016", true}, {"999", false}, {"", false}, {"00100", false}})
+    for (const auto &[codigo, existe] :
+         std::initializer_list<std::pair<const char *, bool>>{{"001", true},
+                                                              {"002", true},
+                                                              {"003", true},
+                                                              {"010", true},
+                                                              {"013", true},
+                                                              {"014", true},
+                                                              {"015", true},
+                                                              {"016", true},
+                                                              {"999", false},
+                                                              {"", false},
+                                                              {"00100", false}})
         QTest::newRow(codigo) << QString::fromLatin1(codigo) << existe;
 }
 
@@ -340,9 +359,11 @@ void TstConsistencia::verificacaoNovoAlterado()
     b.confirmaRetendo();
 
     Registro l;
-    const ResultadoVerificacao r = VerificaPendencia(*dmc, Competencia, ModoVerificacao::NovoAlterado, acompanha(l));
+    const ResultadoVerificacao r =
+        VerificaPendencia(*dmc, Competencia, ModoVerificacao::NovoAlterado, acompanha(l));
     QCOMPARE(r.situacao, ResultadoVerificacao::Concluida);
-    QCOMPARE(l.linhas, linhasConcluida({u"Nº do Atendimento: 2 - OK"_s, u"Nº do Atendimento: 3 - ERRO"_s}, 1, 1));
+    QCOMPARE(l.linhas,
+             linhasConcluida({u"Nº do Atendimento: 2 - OK"_s, u"Nº do Atendimento: 3 - ERRO"_s}, 1, 1));
     QCOMPARE(Estado(b), (QStringList{u"A 1 202601 0 1"_s, u"A 2 202601 0 1"_s, u"A 3 202601 1 1"_s,
                                      u"C 3 202601 1 003 CID PRINCIPAL"_s}));
 }
@@ -371,7 +392,8 @@ void TstConsistencia::semAtendimento()
     const ResultadoVerificacao r = VerificaPendencia(
         *dmc, competencia, novos ? ModoVerificacao::NovoAlterado : ModoVerificacao::Todos, acompanha(l));
     QCOMPARE(r.situacao, ResultadoVerificacao::SemAtendimento);
-    QCOMPARE(l.linhas, (QStringList{u"Início"_s, QString(), QString(), u"SEM REGISTRO PARA VERIFICAR PENDÊNCIA!"_s}));
+    QCOMPARE(l.linhas,
+             (QStringList{u"Início"_s, QString(), QString(), u"SEM REGISTRO PARA VERIFICAR PENDÊNCIA!"_s}));
     QCOMPARE(inst.mensagens.textos(), QStringList{u"COMPETÊNCIA INFORMADA SEM ATENDIMENTO!"_s});
     QCOMPARE(inst.mensagens.mostradas[0].titulo, u"AVISO"_s);
     QVERIFY(inst.mensagens.mostradas[0].icone == Icone::Aviso);
@@ -384,8 +406,8 @@ void TstConsistencia::paradaDeixaTudoComoEstava_data()
     QTest::addColumn<int>("paraApos");
     for (bool novos : {false, true})
         for (int apos : {0, 1, 2, 3}) {
-            const QByteArray nome = (novos ? "novo/alterado" : "todos") + QByteArray(", parada após ") +
-                                    QByteArray::number(apos);
+            const QByteArray nome =
+                (novos ? "novo/alterado" : "todos") + QByteArray(", parada após ") + QByteArray::number(apos);
             QTest::newRow(nome.constData()) << novos << apos;
         }
 }
@@ -402,7 +424,8 @@ void TstConsistencia::paradaDeixaTudoComoEstava()
     b.iniciaTransacao();
     b.executa(u"UPDATE TB_ATENDIMENTO SET ST_ATENDIMENTO = '1', ST_FASE = '0'"_s);
     for (int sq : {1, 2, 3})
-        b.executa(u"INSERT INTO TB_CONSISTENCIA VALUES (:S, '202601', 1, '002', 'ANTERIOR')"_s, {{u"S"_s, sq}});
+        b.executa(u"INSERT INTO TB_CONSISTENCIA VALUES (:S, '202601', 1, '002', 'ANTERIOR')"_s,
+                  {{u"S"_s, sq}});
     b.confirmaRetendo();
     const QStringList antes = Estado(b);
 
@@ -473,7 +496,8 @@ void TstConsistencia::registroBloqueadoNaoPrendeAVerificacao()
     relogio.start();
     const ResultadoVerificacao r = VerificaPendencia(*dmc, Competencia, ModoVerificacao::Todos, acompanha(l));
     QCOMPARE(r.situacao, ResultadoVerificacao::Falhou);
-    QVERIFY2(r.erro.contains(u"lock"_s, Qt::CaseInsensitive) || r.erro.contains(u"conflict"_s, Qt::CaseInsensitive),
+    QVERIFY2(r.erro.contains(u"lock"_s, Qt::CaseInsensitive) ||
+                 r.erro.contains(u"conflict"_s, Qt::CaseInsensitive),
              qPrintable(r.erro));
     QVERIFY(relogio.elapsed() < 20000);
     outra.desfaz();
@@ -530,7 +554,8 @@ void TstConsistencia::relatorioLinhas()
     InsereAtendimento(inst.dm->BDJUVO, AtendimentoValido(3));
 
     QVERIFY(dmc->LinhasRelatorioErros(Competencia).isEmpty());
-    QCOMPARE(VerificaPendencia(*dmc, Competencia, ModoVerificacao::Todos).situacao, ResultadoVerificacao::Concluida);
+    QCOMPARE(VerificaPendencia(*dmc, Competencia, ModoVerificacao::Todos).situacao,
+             ResultadoVerificacao::Concluida);
     // A finding whose attendance no longer exists is not reported.
     Banco &b = inst.dm->BDJUVO;
     b.iniciaTransacao();
@@ -551,7 +576,8 @@ void TstConsistencia::relatorioLinhas()
     // A chosen CNES restricts the report to it.
     const QList<LinhaRelatorioErros> so = dmc->LinhasRelatorioErros(Competencia, outroCnes);
     QCOMPARE(so.size(), 2);
-    QVERIFY(std::all_of(so.begin(), so.end(), [&](const LinhaRelatorioErros &x) { return x.CNES == outroCnes; }));
+    QVERIFY(
+        std::all_of(so.begin(), so.end(), [&](const LinhaRelatorioErros &x) { return x.CNES == outroCnes; }));
     QVERIFY(dmc->LinhasRelatorioErros(Competencia, u"9999999"_s).isEmpty());
     QVERIFY(dmc->LinhasRelatorioErros(Competencia, u"CNES LONGO DEMAIS"_s).isEmpty());
     QVERIFY(dmc->LinhasRelatorioErros(u"202602"_s).isEmpty());
@@ -572,9 +598,9 @@ void TstConsistencia::relatorioPdf()
             a[u"NU_PACIENTE_CNS"_s] = u"000000000000000"_s;
             a[u"ST_PACIENTE_SEM_CPF_REGCIVIL"_s] = u"S"_s;
         }
-        for (const char *c : {"CO_CARATER_ATENDIMENTO", "CO_NACIONALIDADE", "CO_RACA_COR", "CO_TIPO_LOGRADOURO",
-                              "DS_BAIRRO", "NU_CELULAR", "CO_PACIENTE_ORIGEM", "CO_PACIENTE_DESTINO",
-                              "CO_CID_PRINCIPAL"})
+        for (const char *c :
+             {"CO_CARATER_ATENDIMENTO", "CO_NACIONALIDADE", "CO_RACA_COR", "CO_TIPO_LOGRADOURO", "DS_BAIRRO",
+              "NU_CELULAR", "CO_PACIENTE_ORIGEM", "CO_PACIENTE_DESTINO", "CO_CID_PRINCIPAL"})
             a[QString::fromLatin1(c)] = QVariant();
         a[u"TP_SEXO"_s] = u"m"_s;
         a[u"DT_ENCERRAMENTO"_s] = QDate(2026, 1, 31);
@@ -582,7 +608,8 @@ void TstConsistencia::relatorioPdf()
         a[u"TP_DROGA"_s] = u"ACX"_s;
         InsereAtendimento(inst.dm->BDJUVO, a, {});
     }
-    QCOMPARE(VerificaPendencia(*dmc, Competencia, ModoVerificacao::Todos).situacao, ResultadoVerificacao::Concluida);
+    QCOMPARE(VerificaPendencia(*dmc, Competencia, ModoVerificacao::Todos).situacao,
+             ResultadoVerificacao::Concluida);
     const QList<LinhaRelatorioErros> linhas = dmc->LinhasRelatorioErros(Competencia);
     QCOMPARE(linhas.size(), 8 * 12);
 
@@ -613,7 +640,8 @@ void TstConsistencia::relatorioPdf()
     // page: more patient lines than attendances.
     QVERIFY2(todas.filter(QRegularExpression(u"^Paciente: "_s)).size() > 8, qPrintable(todas.join(u'\n')));
     // Each CNES header once, where the CNES changes.
-    QCOMPARE(todas.filter(QRegularExpression(u"^CNES: "_s)), (QStringList{u"CNES: "_s + cnes1, u"CNES: "_s + cnes2}));
+    QCOMPARE(todas.filter(QRegularExpression(u"^CNES: "_s)),
+             (QStringList{u"CNES: "_s + cnes1, u"CNES: "_s + cnes2}));
     QVERIFY(todas.indexOf(u"CNES: "_s + cnes2) > todas.indexOf(u"Paciente: 0000012345 PACIENTE 5"_s));
     QVERIFY(todas.indexOf(u"CNES: "_s + cnes2) < todas.indexOf(u"Paciente: 0000012345 PACIENTE 6"_s));
     QVERIFY(todas.contains(u"CNS/CPF: "_s + CPF + u" Pessoa sem CPF/Reg Civil: SIM"_s));
@@ -644,10 +672,11 @@ void TstConsistencia::cliVerificar()
     insereTres();
     SaidaCli s = cli({u"verificar"_s});
     QVERIFY2(s.status == 0, qPrintable(s.erro));
-    QCOMPARE(s.saida.split(u'\n'), linhasConcluida({u"Nº do Atendimento: 1 - OK"_s, u"Nº do Atendimento: 2 - ERRO"_s,
-                                                    u"Nº do Atendimento: 3 - OK"_s},
-                                                   2, 1) +
-                                       QStringList{QString()});
+    QCOMPARE(s.saida.split(u'\n'),
+             linhasConcluida({u"Nº do Atendimento: 1 - OK"_s, u"Nº do Atendimento: 2 - ERRO"_s,
+                              u"Nº do Atendimento: 3 - OK"_s},
+                             2, 1) +
+                 QStringList{QString()});
     QCOMPARE(Estado(inst.dm->BDJUVO),
              (QStringList{u"A 1 202601 0 1"_s, u"A 2 202601 1 1"_s, u"A 3 202601 0 1"_s,
                           u"C 2 202601 1 002 Sexo do Paciente: m"_s}));
@@ -688,7 +717,8 @@ void TstConsistencia::cliRelatorioErros()
                                        u"Nº Erro Mensagem Complemento"_s}));
     // The one finding: its number, the message (wrapped in its column) and
     // the complement.
-    QVERIFY2(l[8].startsWith(u"1 VALOR INVÁLIDO"_s) && l[8].endsWith(u" Sexo do Paciente: m"_s), qPrintable(l[8]));
+    QVERIFY2(l[8].startsWith(u"1 VALOR INVÁLIDO"_s) && l[8].endsWith(u" Sexo do Paciente: m"_s),
+             qPrintable(l[8]));
     const QString detalhe = l.mid(8).join(u' ');
     for (const QString &palavra : dmc->RetornaMensagem(u"002"_s).split(u' '))
         QVERIFY2(detalhe.contains(palavra), qPrintable(palavra));

@@ -27,14 +27,17 @@
 using namespace Qt::StringLiterals;
 using namespace BaseConsistencia;
 
-namespace {
+namespace
+{
 
 QStringList linhasConcluida(const QStringList &atendimentos, int ok, int erro)
 {
     QStringList l = {u"Início"_s, QString(), u"Verificando Pendências..."_s, QString()};
     l << atendimentos;
-    l << QString() << u"Total de Atendimentos: %1"_s.arg(ok + erro) << u"Total de Atendimentos - SEM ERRO: %1"_s.arg(ok)
-      << u"Total de Atendimentos - COM ERRO: %1"_s.arg(erro) << QString() << u"Fim - Verificação Concluída!"_s;
+    l << QString() << u"Total de Atendimentos: %1"_s.arg(ok + erro)
+      << u"Total de Atendimentos - SEM ERRO: %1"_s.arg(ok)
+      << u"Total de Atendimentos - COM ERRO: %1"_s.arg(erro) << QString()
+      << u"Fim - Verificação Concluída!"_s;
     return l;
 }
 
@@ -255,7 +258,8 @@ void TstJanelasConsistencia::novoAlteradoSemPendentes()
     mostraAtiva(&f);
     f.RbNovoAlterado->setChecked(true);
     f.BtnConfirmar->click();
-    QCOMPARE(mensagens(f), (QStringList{u"Início"_s, QString(), QString(), u"SEM REGISTRO PARA VERIFICAR PENDÊNCIA!"_s}));
+    QCOMPARE(mensagens(f),
+             (QStringList{u"Início"_s, QString(), QString(), u"SEM REGISTRO PARA VERIFICAR PENDÊNCIA!"_s}));
     QCOMPARE(inst.mensagens.textos(), QStringList{u"COMPETÊNCIA INFORMADA SEM ATENDIMENTO!"_s});
     QVERIFY(inst.mensagens.mostradas[0].icone == Icone::Aviso);
     QVERIFY(!f.BtnErros->isVisible());
@@ -371,7 +375,8 @@ void TstJanelasConsistencia::filtroCNESRestringe()
     f.LstCNES->setCurrentIndex(f.LstCNES->findText(cnes2));
     Previa p = observaPrevia([&] { f.BtnExibir->click(); });
     QVERIFY(p.aberta && p.maximizada);
-    QVERIFY2(p.texto.contains(u"CNES: "_s + cnes2) && p.texto.contains(u"JOSE DO OUTRO CNES"_s), qPrintable(p.texto));
+    QVERIFY2(p.texto.contains(u"CNES: "_s + cnes2) && p.texto.contains(u"JOSE DO OUTRO CNES"_s),
+             qPrintable(p.texto));
     QVERIFY2(!p.texto.contains(cnes1) && !p.texto.contains(u"MARIA"_s), qPrintable(p.texto));
     // Back in the competence field once the preview is closed.
     QCOMPARE(f.focusWidget(), f.MskCompetencia);

@@ -12,7 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 Banda linha(const QString &texto, qreal altura = 4.5)
 {
@@ -102,8 +103,8 @@ void TstRelatorio::cabecalhoDePagina()
     // Nothing lost or repeated between the pages.
     const QString tudo = p.join(u'\n');
     for (int i = 1; i <= 80; ++i)
-        QCOMPARE(tudo.count(QRegularExpression(u"^DETALHE %1$"_s.arg(i), QRegularExpression::MultilineOption)),
-                 1);
+        QCOMPARE(
+            tudo.count(QRegularExpression(u"^DETALHE %1$"_s.arg(i), QRegularExpression::MultilineOption)), 1);
 }
 
 void TstRelatorio::bandaNuncaDividida_data()
@@ -226,9 +227,9 @@ void TstRelatorio::gruposPorLinhasComSubDetalhes()
     QCOMPARE(p.size(), 1);
     const QStringList corpo = p[0].split(u'\n').mid(2);
     // The same attendance number under another unit opens its group again.
-    const QStringList esperado = {u"UNIDADE U1"_s,   u"ATENDIMENTO 1"_s, u"DETALHE 0"_s, u"ACAO A11"_s,
-                                  u"ACAO A12"_s,     u"DETALHE 1"_s,     u"ACAO A13"_s,  u"ATENDIMENTO 2"_s,
-                                  u"DETALHE 2"_s,    u"UNIDADE U2"_s,    u"ATENDIMENTO 2"_s, u"DETALHE 3"_s,
+    const QStringList esperado = {u"UNIDADE U1"_s, u"ATENDIMENTO 1"_s, u"DETALHE 0"_s,     u"ACAO A11"_s,
+                                  u"ACAO A12"_s,   u"DETALHE 1"_s,     u"ACAO A13"_s,      u"ATENDIMENTO 2"_s,
+                                  u"DETALHE 2"_s,  u"UNIDADE U2"_s,    u"ATENDIMENTO 2"_s, u"DETALHE 3"_s,
                                   u"ACAO A21"_s};
     QCOMPARE(corpo, esperado);
 }
