@@ -151,7 +151,11 @@ void TFrmImportarTabelasJuvoAterior::Importar()
     };
     p.valor = [this](qint64 v) { BarraProgresso->setValue(int(std::min<qint64>(v, BarraProgresso->maximum()))); };
     p.processaEventos = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    p.terminou = [this](bool) {
+    p.terminou = [this](bool sucesso) {
+        // Rows that were not written do not advance the bar: a finished run
+        // shows it full all the same.
+        if (sucesso)
+            BarraProgresso->setValue(BarraProgresso->maximum());
         m_importando = false;
         QApplication::restoreOverrideCursor();
         habilita(true);
