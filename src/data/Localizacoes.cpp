@@ -192,18 +192,21 @@ QList<DefinicaoLocaliza> criaLocalizacoes()
                      {u"NU_CNS"_s, u"CNS"_s, 15, ExibicaoColuna::ZerosVazio},
                      {u"NO_PACIENTE"_s, u"Nome do Paciente"_s},
                      {u"NU_PRONTUARIO"_s, u"PRONTUÁRIO"_s, 10, ExibicaoColuna::ZerosVazio},
-                     {u"NO_PACIENTE_MAE"_s, u"Nome da Mãe"_s, 30},
+                     {u"NO_PACIENTE_MAE"_s, u"Nome da Mãe"_s, 40},
                      {u"ST_SEM_CPF_REG_CIVIL"_s, u"SEM CPF/REG CIVIL"_s, 1}};
         // A whole CPF or CNS goes straight to its row through the index.
         OpcaoLocaliza cpf{u"CPF"_s, u"NU_CPF"_s, u"NU_CPF"_s};
         cpf.digitosCodigo = 11;
+        cpf.digitosPoucos = 4;
         OpcaoLocaliza cns{u"CNS"_s, u"NU_CNS"_s, u"NU_CNS"_s};
         cns.digitosCodigo = 15;
+        cns.digitosPoucos = 4;
         OpcaoLocaliza prontuario{u"PRONTUARIO"_s, u"NU_PRONTUARIO"_s, u"NU_PRONTUARIO"_s};
         prontuario.semIndice = true;
         d.opcoes = {cpf, cns, {u"NOME"_s, u"NO_PACIENTE"_s, u"NO_PACIENTE"_s}, prontuario};
         d.opcaoInicial = 2;
-        d.larguraJanela = 1100;
+        d.larguraJanela = 1300;
+        d.chave = u"SQ_PACIENTE"_s;
         l << d;
     }
     return l;
@@ -248,6 +251,7 @@ FiltroLocaliza FiltroLocalizacao(const DefinicaoLocaliza &definicao, int opcao, 
     if (procurado.isEmpty() || opcao < 0 || opcao >= definicao.opcoes.size())
         return f;
     const OpcaoLocaliza &o = definicao.opcoes.at(opcao);
+    f.opcao = opcao;
     f.parametros.insert(u"P"_s, procurado);
     if (o.digitosCodigo > 0) {
         // The code is stored without its mask.
@@ -262,6 +266,34 @@ FiltroLocaliza FiltroLocalizacao(const DefinicaoLocaliza &definicao, int opcao, 
     // found where it is not.
     f.condicao = o.colunaBusca + u" CONTAINING CAST(:P AS VARCHAR(%1))"_s.arg(TamanhoMaximoProcura);
     f.semIndice = o.semIndice;
+    f.poucasLinhas = o.digitosPoucos > 0 && procurado.size() >= o.digitosPoucos && soDigitos(procurado);
+    return f;
+}
+
+FiltroLocaliza FiltroEntre(const DefinicaoLocaliza &definicao, const FiltroLocaliza &novo,
+                           const FiltroLocaliza &anterior, const QVariantList &chavesAnteriores)
+{
+    const QString texto = novo.parametros.value(u"P"_s).toString();
+    const QString textoAnterior = anterior.parametros.value(u"P"_s).toString();
+    if (definicao.chave.isEmpty() || novo.condicao.isEmpty() || anterior.condicao.isEmpty() ||
+        novo.opcao != anterior.opcao || textoAnterior.isEmpty() || !texto.contains(textoAnterior) ||
+        chavesAnteriores.size() > MaximoLinhasEntre)
+        return novo;
+    FiltroLocaliza f = novo;
+    if (chavesAnteriores.isEmpty()) {
+        // Nothing before, nothing now; the key is never null.
+        f.condicao += u" AND "_s + definicao.chave + u" IS NULL"_s;
+    } else {
+        QStringList marcadores;
+        for (int i = 0; i < chavesAnteriores.size(); ++i) {
+            marcadores << u":K%1"_s.arg(i);
+            f.parametros.insert(u"K%1"_s.arg(i), chavesAnteriores.at(i));
+        }
+        f.condicao += u" AND "_s + definicao.chave + u" IN ("_s + marcadores.join(u", "_s) + u')';
+    }
+    // A handful of rows by key: neither a wait nor an index walk.
+    f.semIndice = false;
+    f.poucasLinhas = true;
     return f;
 }
 
@@ -270,7 +302,9 @@ ConsultaLocaliza MontaConsultaLocaliza(const DefinicaoLocaliza &definicao, const
                                        const QString &competencia)
 {
     ConsultaLocaliza c;
-    c.sql = TDMJUVO::MontaConsulta(base, filtro.condicao, ordem, definicao.baseComCondicao);
+    c.sql = TDMJUVO::MontaConsulta(base, filtro.condicao,
+                                   filtro.poucasLinhas && !ordem.isEmpty() ? ordem + u", 1"_s : ordem,
+                                   definicao.baseComCondicao);
     c.parametros = filtro.parametros;
     if (definicao.usaCompetencia)
         c.parametros.insert(u"CMPT"_s, competencia);

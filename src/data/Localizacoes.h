@@ -60,6 +60,10 @@ struct OpcaoLocaliza {
     // A code of exactly this many digits is looked up by equality, which
     // finds the same rows as CONTAINING and uses the key; 0 when none.
     int digitosCodigo = 0;
+    // A run of at least this many digits is found in few rows: reading the
+    // table once and sorting those few beats walking the whole index in
+    // order for them; 0 when none.
+    int digitosPoucos = 0;
 };
 
 struct DefinicaoLocaliza {
@@ -75,6 +79,9 @@ struct DefinicaoLocaliza {
     int opcaoInicial = 0;
     int pacote = 100; // rows fetched at a time; 0 fetches the whole list at once
     int larguraJanela = 720; // wide enough for every column to show what it holds
+    // The key column: a search that only narrows a list that came whole
+    // looks among its rows by their keys (FiltroEntre); empty for none.
+    QString chave;
 };
 
 // The members, in a fixed order.
@@ -91,6 +98,10 @@ struct FiltroLocaliza {
     // Reads the whole table however short the result: the window waits for
     // a pause in the typing and runs it away from the typing.
     bool semIndice = false;
+    // Few rows expected: the list is sorted rather than read in index order.
+    bool poucasLinhas = false;
+    int opcao = -1; // the option the text was typed under
+
 
     bool operator==(const FiltroLocaliza &) const = default;
 };
@@ -103,6 +114,17 @@ inline constexpr int TamanhoMaximoProcura = 250;
 // An empty text (or an option out of range) gives no filter.
 FiltroLocaliza FiltroLocalizacao(const DefinicaoLocaliza &definicao, int opcao, const QString &texto);
 
+// The longest whole list among whose rows a narrowing search looks.
+inline constexpr int MaximoLinhasEntre = 500;
+
+// A text that only grows the previous one, under the same option, finds
+// some of the rows the previous one found. When those came whole (their
+// keys given, at most MaximoLinhasEntre), the new filter looks for the text
+// among them by key, bound, instead of reading the table again; otherwise
+// it is the new filter as it is.
+FiltroLocaliza FiltroEntre(const DefinicaoLocaliza &definicao, const FiltroLocaliza &novo,
+                           const FiltroLocaliza &anterior, const QVariantList &chavesAnteriores);
+
 struct ConsultaLocaliza {
     QString sql;
     QVariantMap parametros;
@@ -110,7 +132,9 @@ struct ConsultaLocaliza {
 
 // The statement that opens the list: the base, the filter after " WHERE "
 // (" AND " when the base has its own condition), then " ORDER BY " and the
-// order. The base's :CMPT is bound to the competence.
+// order (with the first column after it when few rows are expected, which
+// keeps the server from walking the order's index). The base's :CMPT is
+// bound to the competence.
 ConsultaLocaliza MontaConsultaLocaliza(const DefinicaoLocaliza &definicao, const QString &base,
                                        const FiltroLocaliza &filtro, const QString &ordem,
                                        const QString &competencia);

@@ -120,6 +120,9 @@ TFrmCadastroPaciente::TFrmCadastroPaciente(QWidget *parent)
     setObjectName(u"FrmCadastroPaciente"_s);
     setWindowTitle(u"Cadastro de Paciente"_s);
     ExecutaModal = [](QDialog &d) { return d.exec(); };
+    m_pausaContagem.setSingleShot(true);
+    m_pausaContagem.setInterval(200);
+    connect(&m_pausaContagem, &QTimer::timeout, this, &TFrmCadastroPaciente::contaAoLado);
 
     PgcPaciente = new QTabWidget;
     PgcPaciente->setObjectName(u"PgcPaciente"_s);
@@ -136,6 +139,8 @@ TFrmCadastroPaciente::TFrmCadastroPaciente(QWidget *parent)
     montaPesquisa();
     montaDigitacao();
     MostraTeclasNosBotoes();
+    // Room for a page of the list and for the longest names typed.
+    resize(1040, 620);
 
     {
         Transicao t(m_transicao);
@@ -193,8 +198,9 @@ void TFrmCadastroPaciente::montaPesquisa()
     setTabOrder(EdtProcurar, GrdPaciente);
 
     connect(EdtProcurar, &QLineEdit::textChanged, this, [this] {
-        DMPaciente.Procura(LstSelecionar->currentIndex(), EdtProcurar->text());
-        abreLista();
+        // Converting to capitals changes the text once more, not the search.
+        if (DMPaciente.Procura(LstSelecionar->currentIndex(), EdtProcurar->text()))
+            abreLista();
     });
     connect(LstSelecionar, &QComboBox::currentIndexChanged, this, [this](int opcao) {
         DMPaciente.OrdenaPor(opcao);
@@ -394,6 +400,7 @@ void TFrmCadastroPaciente::ajustaGrade()
 
 void TFrmCadastroPaciente::contaLista()
 {
+    m_pausaContagem.stop();
     if (m_contagem)
         m_contagem->abandona();
     m_idContagem = 0;
@@ -426,6 +433,15 @@ void TFrmCadastroPaciente::contaLista()
     }
     m_contando = true;
     LblTotal->clear();
+    // Counted once the typing pauses: a count per key would only take the
+    // processor from the next key's list.
+    m_pausaContagem.start();
+}
+
+void TFrmCadastroPaciente::contaAoLado()
+{
+    if (!m_contando || !m_contagem)
+        return;
     m_idContagem = m_contagem->procura(DMPaciente.ConsultaContagem(), DMPaciente.Parametros, 1);
 }
 
@@ -803,8 +819,7 @@ void TFrmCadastroPaciente::Excluir()
         const QSignalBlocker b(EdtProcurar);
         EdtProcurar->clear();
     }
-    DMPaciente.Condicao.clear();
-    DMPaciente.Parametros.clear();
+    DMPaciente.LimpaCondicao();
     abreLista();
     BtnExcluir->setEnabled(Lista->rowCount() > 0);
 }

@@ -4,6 +4,8 @@
 #include "registries/UDMPaciente.h"
 #include "ui/UPadroes.h"
 
+#include <QTimer>
+
 #include <functional>
 
 class BuscaParalela;
@@ -102,6 +104,7 @@ private:
     void abreLista();
     void ajustaGrade();
     void contaLista();
+    void contaAoLado();
     void abreLinhaAtual();
     void mostraAba(QWidget *aba);
     void mostra(const Paciente &p);
@@ -134,6 +137,7 @@ private:
     int m_sq = 0;
     QString m_municipio, m_uf;
     BuscaParalela *m_contagem = nullptr;
+    QTimer m_pausaContagem;
     quint64 m_idContagem = 0;
     bool m_contando = false;
 };

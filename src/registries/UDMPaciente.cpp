@@ -319,13 +319,16 @@ const DefinicaoLocaliza &TDMPaciente::definicaoLista()
     static const DefinicaoLocaliza d = [] {
         DefinicaoLocaliza l;
         l.nome = u"TFrmCadastroPaciente"_s;
+        l.chave = u"SQ_PACIENTE"_s;
         l.banco = BancoLocaliza::Producao;
         l.sqlBase = kBase;
         OpcaoLocaliza nome{u"NOME"_s, u"NO_PACIENTE"_s, u"NO_PACIENTE"_s};
         OpcaoLocaliza cpf{u"CPF"_s, u"NU_CPF"_s, u"NU_CPF"_s};
         cpf.digitosCodigo = 11;
+        cpf.digitosPoucos = 4;
         OpcaoLocaliza cns{u"CNS"_s, u"NU_CNS"_s, u"NU_CNS"_s};
         cns.digitosCodigo = 15;
+        cns.digitosPoucos = 4;
         l.opcoes = {nome, cpf, cns};
         return l;
     }();
@@ -334,7 +337,10 @@ const DefinicaoLocaliza &TDMPaciente::definicaoLista()
 
 QString TDMPaciente::MontaConsulta() const
 {
-    return TDMJUVO::MontaConsulta(SQLBase, Condicao, Ordem);
+    // Few rows expected: sorted by the server after one reading of the
+    // table, rather than found by walking the whole index in order.
+    const QString ordem = m_poucasLinhas && !Ordem.isEmpty() ? Ordem + u", SQ_PACIENTE"_s : Ordem;
+    return TDMJUVO::MontaConsulta(SQLBase, Condicao, ordem);
 }
 
 void TDMPaciente::LimpaProcura()
@@ -343,15 +349,36 @@ void TDMPaciente::LimpaProcura()
     Condicao.clear();
     Parametros.clear();
     Ordem = kOrdemNome;
+    m_poucasLinhas = false;
+    m_digitado = FiltroLocaliza();
+    m_anterior = Anterior();
 }
 
-void TDMPaciente::Procura(int opcao, const QString &texto)
+void TDMPaciente::LimpaCondicao()
+{
+    Condicao.clear();
+    Parametros.clear();
+    m_poucasLinhas = false;
+    m_digitado = FiltroLocaliza();
+}
+
+bool TDMPaciente::Procura(int opcao, const QString &texto)
 {
     // Options other than NOME and CPF search the CNS.
     const int o = opcao == PorNome || opcao == PorCPF ? opcao : PorCNS;
-    const FiltroLocaliza f = FiltroLocalizacao(definicaoLista(), o, texto);
+    const FiltroLocaliza digitado = FiltroLocalizacao(definicaoLista(), o, texto);
+    if (digitado == m_digitado)
+        return false;
+    // A text that only narrows a whole short list on the screen is looked
+    // up among its rows, instead of reading the registry again per key.
+    const FiltroLocaliza f =
+        m_anterior.completa ? FiltroEntre(definicaoLista(), digitado, m_anterior.filtro, m_anterior.chaves)
+                            : digitado;
     Condicao = f.condicao;
     Parametros = f.parametros;
+    m_poucasLinhas = f.poucasLinhas;
+    m_digitado = digitado;
+    return true;
 }
 
 void TDMPaciente::OrdenaPor(int opcao)
@@ -369,10 +396,17 @@ void TDMPaciente::renovaLeitura() const
         b.confirmaRetendo();
 }
 
-void TDMPaciente::AbreLista(QSqlQueryModel &lista) const
+void TDMPaciente::AbreLista(QSqlQueryModel &lista)
 {
     renovaLeitura();
     AbreListaLocaliza(lista, m_dm.BDJUVO, {MontaConsulta(), Parametros}, 100);
+    m_anterior = Anterior();
+    if (m_digitado.condicao.isEmpty() || lista.canFetchMore() || lista.rowCount() > MaximoLinhasEntre)
+        return;
+    m_anterior.completa = true;
+    m_anterior.filtro = m_digitado;
+    for (int i = 0; i < lista.rowCount(); ++i)
+        m_anterior.chaves << lista.data(lista.index(i, 0), Qt::EditRole);
 }
 
 QString TDMPaciente::ConsultaContagem() const

@@ -128,15 +128,18 @@ public:
     QString MontaConsulta() const;
     // The whole registry by name.
     void LimpaProcura();
+    // The whole registry in the current order.
+    void LimpaCondicao();
     // The text typed under an option: the option's column CONTAINING the
     // text in capitals without accents (a whole CPF or CNS is looked up by
     // equality, which finds the same rows through the index); an empty
-    // text clears the condition.
-    void Procura(int opcao, const QString &texto);
+    // text clears the condition. False when the search is the one already
+    // set (the same text in other case).
+    bool Procura(int opcao, const QString &texto);
     // Choosing an option orders by its column.
     void OrdenaPor(int opcao);
     // Opens the list with its first rows; ErroBanco when the server refuses.
-    void AbreLista(QSqlQueryModel &lista) const;
+    void AbreLista(QSqlQueryModel &lista);
     // The statement counting what the list holds, for "Total de Registro:".
     QString ConsultaContagem() const;
     int ContaLista() const;
@@ -177,4 +180,12 @@ private:
     void renovaLeitura() const;
     TDMJUVO &m_dm;
     QVariantMap m_lido;
+    bool m_poucasLinhas = false;
+    FiltroLocaliza m_digitado; // the filter of the text typed, before FiltroEntre
+    // The list last opened, when it came whole and short.
+    struct Anterior {
+        bool completa = false;
+        FiltroLocaliza filtro;
+        QVariantList chaves;
+    } m_anterior;
 };

@@ -283,6 +283,7 @@ void TFrmLocaliza::showEvent(QShowEvent *evento)
     Ordem = m_definicao.opcoes.value(m_definicao.opcaoInicial).ordem;
     SQLBaseSalva = SQLBase;
     Filtro = FiltroLocaliza();
+    m_digitado = FiltroLocaliza();
     {
         const QSignalBlocker bloqueio(EdtProcurar);
         EdtProcurar->clear();
@@ -299,10 +300,27 @@ void TFrmLocaliza::mudaTexto()
         FiltroLocalizacao(m_definicao, LstSelecionar->currentIndex(), EdtProcurar->text());
     // Converting to capitals changes the text once more without changing
     // the search.
-    if (novo == Filtro)
+    if (novo == m_digitado)
         return;
-    Filtro = novo;
+    const std::optional<QVariantList> chaves = chavesDaListaInteira();
+    Filtro = chaves ? FiltroEntre(m_definicao, novo, m_digitado, *chaves) : novo;
+    m_digitado = novo;
     reabre();
+}
+
+std::optional<QVariantList> TFrmLocaliza::chavesDaListaInteira() const
+{
+    // Only a list read here and fetched to its end says which rows exist.
+    if (m_definicao.chave.isEmpty() || Procurando() || m_colunas->sourceModel() != m_lista ||
+        m_lista->canFetchMore() || m_lista->rowCount() > MaximoLinhasEntre)
+        return std::nullopt;
+    const int coluna = m_lista->record().indexOf(m_definicao.chave);
+    if (coluna < 0)
+        return std::nullopt;
+    QVariantList chaves;
+    for (int i = 0; i < m_lista->rowCount(); ++i)
+        chaves << m_lista->data(m_lista->index(i, coluna), Qt::EditRole);
+    return chaves;
 }
 
 void TFrmLocaliza::mudaOpcao(int opcao)

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class Banco;
 class ModeloBusca;
@@ -91,6 +92,8 @@ private:
     void ultimaLinha();
     Banco &banco() const;
     ConsultaLocaliza consultaAtual() const;
+    // The keys of the list on the screen when it came whole; nothing else.
+    std::optional<QVariantList> chavesDaListaInteira() const;
 
     const DefinicaoLocaliza &m_definicao;
     ModeloConsulta *m_lista;
@@ -101,6 +104,7 @@ private:
     bool m_somenteConsulta = false;
     bool m_irParaUltima = false;
     QVariantMap m_escolhido;
+    FiltroLocaliza m_digitado; // the filter of the text typed, before FiltroEntre
 };
 
 // The lookup behind an item of the main window's CONSULTA menu, opened to

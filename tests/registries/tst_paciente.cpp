@@ -160,6 +160,7 @@ private slots:
     void procura_data();
     void procura();
     void procuraNaoColaTexto();
+    void procuraTeclaATecla();
     void gradeMostraZerosVazios();
     void exclusao();
     void localizacoesDosCodigos_data();
@@ -170,6 +171,7 @@ private slots:
     void localizaComoEscolha();
     void localizaOpcoes_data();
     void localizaOpcoes();
+    void localizaTeclaATecla();
     void menus();
 
 private:
@@ -1013,8 +1015,58 @@ void TstPaciente::procuraNaoColaTexto()
     QCOMPARE(f.Lista->data(f.Lista->index(0, 3)).toString(), u"JOANA D'ARC"_s);
     QVERIFY(!f.DMPaciente.MontaConsulta().contains(u"D'A"_s));
     QVERIFY(f.DMPaciente.MontaConsulta().startsWith(u"SELECT * FROM TB_PACIENTE WHERE NO_PACIENTE CONTAINING"_s));
-    QVERIFY(f.DMPaciente.MontaConsulta().endsWith(u" ORDER BY NO_PACIENTE"_s));
+    QVERIFY(f.DMPaciente.MontaConsulta().contains(u" ORDER BY NO_PACIENTE"_s));
     QCOMPARE(f.DMPaciente.Parametros.value(u"P"_s).toString(), u"D'A"_s);
+}
+
+void TstPaciente::procuraTeclaATecla()
+{
+    // Each key gives the list of the whole text, whether it grows, shrinks
+    // or changes in the middle.
+    limpa();
+    Banco &b = inst.dm->BDJUVO;
+    insere(b, {1, CNSVazio, CPFVazio, u"ROSA MARIA"_s});
+    insere(b, {2, kCns1, kCpf1, u"ANA MARIA"_s});
+    insere(b, {3, kCns2, kCpf3, u"MARIA JOSÉ"_s});
+    insere(b, {4, CNSVazio, kCpf2, u"JOAO"_s});
+    TFrmCadastroPaciente f;
+    mostraAtiva(&f);
+    QLineEdit *e = f.EdtProcurar;
+    const auto nomes = [&f] {
+        QStringList l;
+        for (int i = 0; i < f.Lista->rowCount(); ++i)
+            l << f.Lista->data(f.Lista->index(i, 3)).toString();
+        return l;
+    };
+    QTest::keyClicks(e, u"maria"_s);
+    QCOMPARE(nomes(), (QStringList{u"ANA MARIA"_s, u"MARIA JOSÉ"_s, u"ROSA MARIA"_s}));
+    QTest::keyClicks(e, u" j"_s);
+    QCOMPARE(nomes(), QStringList{u"MARIA JOSÉ"_s});
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QCOMPARE(e->text(), u"MARIA"_s);
+    QCOMPARE(nomes(), (QStringList{u"ANA MARIA"_s, u"MARIA JOSÉ"_s, u"ROSA MARIA"_s}));
+    e->clear();
+    QCOMPARE(nomes().size(), 4);
+    QTest::keyClicks(e, u"jo"_s);
+    QCOMPARE(nomes(), (QStringList{u"JOAO"_s, u"MARIA JOSÉ"_s}));
+    QTest::keyClicks(e, u"a"_s);
+    QCOMPARE(nomes(), QStringList{u"JOAO"_s});
+    QTest::keyClicks(e, u"x"_s);
+    QCOMPARE(nomes(), QStringList());
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClick(e, Qt::Key_Delete);
+    QCOMPARE(e->text(), u"OAX"_s);
+    QCOMPARE(nomes(), QStringList());
+    e->setText(u"ROSA"_s);
+    QCOMPARE(nomes(), QStringList{u"ROSA MARIA"_s});
+    // Another option searches anew.
+    f.LstSelecionar->setCurrentIndex(f.LstSelecionar->findText(u"CPF"_s));
+    e->setText(u"1"_s);
+    QCOMPARE(nomes(), (QStringList{u"JOAO"_s, u"MARIA JOSÉ"_s}));
+    QTest::keyClicks(e, u"2"_s);
+    QCOMPARE(nomes(), QStringList{u"MARIA JOSÉ"_s});
+    QTRY_COMPARE(f.LblTotal->text(), u"1"_s);
 }
 
 void TstPaciente::gradeMostraZerosVazios()
@@ -1340,6 +1392,52 @@ void TstPaciente::localizaOpcoes()
     QCOMPARE((QStringList{TextoExibido(f.GrdLocaliza, 0, 0), TextoExibido(f.GrdLocaliza, 0, 1),
                           TextoExibido(f.GrdLocaliza, 0, 3)}),
              exibidos);
+}
+
+void TstPaciente::localizaTeclaATecla()
+{
+    // The lookup narrows a whole short list among its own rows: each key
+    // still gives the list of the whole text, the record number's option
+    // (no index, searched alongside) included.
+    limpa();
+    insere(inst.dm->BDJUVO, {1, kCns1, CPFVazio, u"ANA MARIA"_s, u"0000000123"_s, u"S"_s});
+    insere(inst.dm->BDJUVO, {2, CNSVazio, kCpf2, u"MARIA JOSÉ"_s, u"0000001234"_s});
+    insere(inst.dm->BDJUVO, {3, kCns2, kCpf1, u"JOAO"_s, u"0000000456"_s});
+    TFrmLocaliza f(MembroLocaliza::Paciente);
+    mostraAtiva(&f);
+    const auto nomes = [&f] {
+        QStringList l;
+        for (int i = 0; i < f.Linhas(); ++i)
+            l << f.ValorNaLinha(i, u"NO_PACIENTE"_s).toString();
+        return l;
+    };
+    QLineEdit *e = f.EdtProcurar;
+    QTest::keyClicks(e, u"mar"_s);
+    QCOMPARE(nomes(), (QStringList{u"ANA MARIA"_s, u"MARIA JOSÉ"_s}));
+    QTest::keyClicks(e, u"ia j"_s);
+    QCOMPARE(nomes(), QStringList{u"MARIA JOSÉ"_s});
+    QVERIFY(f.Filtro.condicao.contains(u"SQ_PACIENTE IN"_s));
+    QTest::keyClicks(e, u"x"_s);
+    QCOMPARE(nomes(), QStringList());
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QCOMPARE(nomes(), (QStringList{u"ANA MARIA"_s, u"MARIA JOSÉ"_s}));
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClicks(e, u"ANA "_s);
+    QCOMPARE(e->text(), u"ANA MARIA "_s);
+    QCOMPARE(nomes(), QStringList{u"ANA MARIA"_s});
+    e->clear();
+    QCOMPARE(nomes().size(), 3);
+    f.LstSelecionar->setCurrentIndex(f.LstSelecionar->findText(u"PRONTUARIO"_s));
+    QTest::keyClicks(e, u"12"_s);
+    QTRY_VERIFY(!f.Procurando());
+    QCOMPARE(nomes(), (QStringList{u"ANA MARIA"_s, u"MARIA JOSÉ"_s}));
+    QTest::keyClicks(e, u"3"_s);
+    QTRY_VERIFY(!f.Procurando());
+    QCOMPARE(nomes(), (QStringList{u"ANA MARIA"_s, u"MARIA JOSÉ"_s}));
+    QTest::keyClicks(e, u"4"_s);
+    QTRY_VERIFY(!f.Procurando());
+    QCOMPARE(nomes(), QStringList{u"MARIA JOSÉ"_s});
 }
 
 // -------------------------------------------------------------------- menu
