@@ -889,6 +889,9 @@ void TFrmCadastroPaciente::abreLocaliza(MembroLocaliza membro)
 void TFrmCadastroPaciente::voltaPara(QWidget *campo)
 {
     QTimer::singleShot(0, campo, [this, campo] {
+        // The record may have been left meanwhile (saved, cancelled).
+        if (!campo->isVisible())
+            return;
         Transicao t(m_transicao);
         campo->setFocus();
     });
@@ -1001,6 +1004,9 @@ bool TFrmCadastroPaciente::verificaCEP()
         m_municipio = municipio;
         m_uf = uf;
         mostraMunicipio();
+        // On to the street type, whichever way the postal code was left.
+        if (QApplication::focusWidget() != EdtTipoLogradouro)
+            voltaPara(EdtTipoLogradouro);
     } catch (const ErroBanco &e) {
         Erro(e.texto());
     }

@@ -519,6 +519,14 @@ void TstPaciente::cep()
     QCOMPARE(QApplication::focusWidget(), f->EdtTipoLogradouro);
     QCOMPARE(f->Registro().municipio, municipio.left(6));
     QCOMPARE(f->Registro().uf, uf);
+    // Left for another field with the mouse, a postal code found brings the
+    // cursor to the street type all the same; one not found leaves it be.
+    f->MskCEP->setFocus();
+    f->EdtBairro->setFocus(Qt::MouseFocusReason);
+    if (mensagens.isEmpty() && !digitado.isEmpty())
+        QTRY_COMPARE(QApplication::focusWidget(), f->EdtTipoLogradouro);
+    else
+        QCOMPARE(QApplication::focusWidget(), f->EdtBairro);
 }
 
 void TstPaciente::outrosCampos_data()
