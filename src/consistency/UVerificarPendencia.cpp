@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -117,18 +117,23 @@ void TFrmVerificarPendencia::Confirmar()
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
     AcompanhamentoVerificacao a;
-    a.linha = [this](const QString &texto) {
-        MemMensagens->appendPlainText(texto);
-        MemMensagens->verticalScrollBar()->setValue(MemMensagens->verticalScrollBar()->maximum());
-    };
+    // Appending keeps the view at the last line while it is there.
+    a.linha = [this](const QString &texto) { MemMensagens->appendPlainText(texto); };
     a.maximo = [this](int maximo) {
         PrgVerificacao->setRange(0, std::max(1, maximo));
         PrgVerificacao->setValue(0);
     };
     a.posicao = [this](int valor) { PrgVerificacao->setValue(std::min(valor, PrgVerificacao->maximum())); };
-    // Pending input goes through after every attendance: that is how
-    // "&Parar" is pressed during the run.
-    a.processaEventos = [] { QApplication::processEvents(); };
+    // Pending input goes through after the first attendance and then some
+    // thirty times a second: that is how "&Parar" is pressed during the
+    // run, and the window is painted without slowing the run down.
+    QElapsedTimer ultimaVez;
+    a.processaEventos = [&ultimaVez] {
+        if (ultimaVez.isValid() && ultimaVez.elapsed() < 30)
+            return;
+        QApplication::processEvents();
+        ultimaVez.start();
+    };
     a.pararSolicitado = [this] { return m_parar; };
     const ResultadoVerificacao r = VerificaPendencia(
         m_dm, m_competencia,
