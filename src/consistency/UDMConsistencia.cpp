@@ -375,6 +375,25 @@ QString TDMConsistencia::RetornaMensagem(const QString &codigo)
     }
 }
 
+QList<Achado> TDMConsistencia::AchadosAtendimento(int sequencial, const QString &competencia)
+{
+    novaLeitura();
+    QList<Achado> achados;
+    {
+        Consulta c(Conexao(),
+                   u"SELECT * FROM TB_CONSISTENCIA WHERE SQ_ATENDIMENTO = :P0 AND NU_CMPT_MOVIMENTO = :P1 "
+                   u"ORDER BY SQ_CONSISTENCIA"_s);
+        c.liga(u"P0"_s, sequencial).liga(u"P1"_s, competencia);
+        c.executa();
+        while (c.proximo())
+            achados.append(
+                {c.inteiro(u"SQ_CONSISTENCIA"_s), c.texto(u"CO_MENSAGEM"_s), c.texto(u"DS_COMPLEMENTO"_s)});
+    }
+    if (!EmTransacao())
+        m_conexao->desfaz();
+    return achados;
+}
+
 QList<LinhaRelatorioErros> TDMConsistencia::LinhasRelatorioErros(const QString &competencia,
                                                                  const QString &cnes)
 {

@@ -63,6 +63,14 @@ struct LinhaRelatorioErros {
     QString CNSCPF;
 };
 
+// A finding as recorded: its number within the attendance, the message
+// code and the complement.
+struct Achado {
+    int Numero = 0;
+    QString CodigoMensagem;
+    QString Complemento;
+};
+
 // The consistency engine's data: the seven code tables searched in memory,
 // the message texts, and the statements of a verification run. A run works
 // on a connection of its own, in one transaction of its own that waits for
@@ -133,6 +141,9 @@ public:
 
     // Text of a message code; empty for an unknown code.
     QString RetornaMensagem(const QString &codigo);
+    // The findings of one attendance, in order of their numbers, as last
+    // committed (the attendance form's error list).
+    QList<Achado> AchadosAtendimento(int sequencial, const QString &competencia);
     // The error report of a competence, restricted to one CNES unless
     // cnes is empty.
     QList<LinhaRelatorioErros> LinhasRelatorioErros(const QString &competencia,

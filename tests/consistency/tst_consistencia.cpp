@@ -573,6 +573,14 @@ void TstConsistencia::relatorioLinhas()
     QCOMPARE(l[1].CNSCPF, CNS);
     QCOMPARE(l[1].CNES, outroCnes);
     QCOMPARE((QList<int>{l[1].SqConsistencia, l[2].SqConsistencia}), (QList<int>{1, 2}));
+    // The same findings one attendance at a time, as its form lists them.
+    const QList<Achado> achados = dmc->AchadosAtendimento(2, Competencia);
+    QCOMPARE(achados.size(), 2);
+    QCOMPARE(achados[0].Numero, 1);
+    QCOMPARE(achados[0].CodigoMensagem, u"003"_s);
+    QCOMPARE(achados[0].Complemento, u"PROCEDIMENTO"_s);
+    QCOMPARE(achados[1].Complemento, u"CID PRINCIPAL"_s);
+    QVERIFY(dmc->AchadosAtendimento(3, Competencia).isEmpty());
     // A chosen CNES restricts the report to it.
     const QList<LinhaRelatorioErros> so = dmc->LinhasRelatorioErros(Competencia, outroCnes);
     QCOMPARE(so.size(), 2);
