@@ -27,7 +27,8 @@
 using namespace Qt::StringLiterals;
 using namespace producao;
 
-namespace {
+namespace
+{
 
 const QString kCompetencia = u"202601"_s;
 
@@ -54,23 +55,31 @@ void carrega(TDMJUVO &dm, int quantidade)
     TransacaoLote t({&dm.BDJUVO});
     InsercaoEmLote a(
         t, dm.BDJUVO,
-        u"INSERT INTO TB_ATENDIMENTO (SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, NU_CMPT_ATENDIMENTO, TP_INSTRUMENTO, CO_CNES, "
-        u"DT_INICIAL, SQ_PACIENTE, ST_PACIENTE_SEM_CPF_REGCIVIL, NU_PRONTUARIO, NU_PACIENTE_CNS, NU_PACIENTE_CPF, "
+        u"INSERT INTO TB_ATENDIMENTO (SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, NU_CMPT_ATENDIMENTO, "
+        u"TP_INSTRUMENTO, CO_CNES, "
+        u"DT_INICIAL, SQ_PACIENTE, ST_PACIENTE_SEM_CPF_REGCIVIL, NU_PRONTUARIO, NU_PACIENTE_CNS, "
+        u"NU_PACIENTE_CPF, "
         u"NO_PACIENTE, TP_SEXO, CO_NACIONALIDADE, DT_NASCIMENTO, CO_RACA_COR, CO_ETNIA, NO_PACIENTE_MAE, "
-        u"NO_PACIENTE_RESPONSAVEL, CO_CEP, CO_MUNICIPIO, SG_UF, CO_TIPO_LOGRADOURO, DS_LOGRADOURO, NU_LOGRADOURO, "
-        u"DS_COMPLEMENTO, DS_BAIRRO, NU_CELULAR, NU_TELEFONE, DS_EMAIL, ST_PACIENTE_SITUACAO_RUA, CO_PACIENTE_ORIGEM, "
+        u"NO_PACIENTE_RESPONSAVEL, CO_CEP, CO_MUNICIPIO, SG_UF, CO_TIPO_LOGRADOURO, DS_LOGRADOURO, "
+        u"NU_LOGRADOURO, "
+        u"DS_COMPLEMENTO, DS_BAIRRO, NU_CELULAR, NU_TELEFONE, DS_EMAIL, ST_PACIENTE_SITUACAO_RUA, "
+        u"CO_PACIENTE_ORIGEM, "
         u"ST_PACIENTE_USUARIO_DROGA, TP_DROGA, CO_CID_PRINCIPAL, CO_CID_CAUSAS, ST_COB_EST_SAUDE_FAMILIA, "
-        u"CO_CNES_ESF, CO_PACIENTE_DESTINO, CO_CARATER_ATENDIMENTO, CO_SISTEMA_ORIGEM, ST_ATENDIMENTO, ST_FASE) "
+        u"CO_CNES_ESF, CO_PACIENTE_DESTINO, CO_CARATER_ATENDIMENTO, CO_SISTEMA_ORIGEM, ST_ATENDIMENTO, "
+        u"ST_FASE) "
         u"VALUES (:SQ, :MOV, :CMPT, '2', :CNES, '2026-01-05', :SQ, 'N', '0000000000', :CNS, '00000000000', "
         u":NOME, 'F', '010', '1980-05-17', '01', '0000', 'MARIA DA CONCEIÇÃO SILVA', 'JOSÉ DA SILVA', "
-        u"'01310100', '355030', 'SP', '008', 'AVENIDA PAULISTA', '1578', 'APTO 12', 'BELA VISTA', '11987654321', "
-        u"'1133334444', 'paciente@exemplo.com.br', 'N', '01', 'S', 'AC', 'F200', 'F102', 'S', '2077396', '04', "
+        u"'01310100', '355030', 'SP', '008', 'AVENIDA PAULISTA', '1578', 'APTO 12', 'BELA VISTA', "
+        u"'11987654321', "
+        u"'1133334444', 'paciente@exemplo.com.br', 'N', '01', 'S', 'AC', 'F200', 'F102', 'S', '2077396', "
+        u"'04', "
         u"'01', '1', '0', '1')"_s);
-    InsercaoEmLote acao(t, dm.BDJUVO,
-                        u"INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA, "
-                        u"CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_SERVICO, CO_CLASSIFICACAO, "
-                        u"NU_CNS_PROFISSIONAL, CO_CBO, CO_INE, CO_LOCAL_REALIZACAO) VALUES (:SQ, :MOV, :L, :P, "
-                        u"'2026-01-12', :Q, '115', '001', '980016287380843', '225133', '0000000000', 'C')"_s);
+    InsercaoEmLote acao(
+        t, dm.BDJUVO,
+        u"INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA, "
+        u"CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_SERVICO, CO_CLASSIFICACAO, "
+        u"NU_CNS_PROFISSIONAL, CO_CBO, CO_INE, CO_LOCAL_REALIZACAO) VALUES (:SQ, :MOV, :L, :P, "
+        u"'2026-01-12', :Q, '115', '001', '980016287380843', '225133', '0000000000', 'C')"_s);
     for (int sq = 1; sq <= quantidade; ++sq) {
         a.liga(u"SQ"_s, sq);
         a.liga(u"MOV"_s, kCompetencia);
@@ -202,9 +211,10 @@ int main(int argc, char *argv[])
         Consulta fw(dm.BDJUVO, u"SELECT MON$FORCED_WRITES FROM MON$DATABASE"_s);
         fw.executa();
         const bool sincrono = fw.temLinha() && fw.valor(0).toInt() == 1;
-        saida() << u"  dos quais: marcação de %1 atendimentos %2, sua confirmação %3 (gravação síncrona %4)\n\n"_s
-                       .arg(marcados)
-                       .arg(s(marcacao), s(confirmacao), sincrono ? u"ligada"_s : u"desligada"_s);
+        saida()
+            << u"  dos quais: marcação de %1 atendimentos %2, sua confirmação %3 (gravação síncrona %4)\n\n"_s
+                   .arg(marcados)
+                   .arg(s(marcacao), s(confirmacao), sincrono ? u"ligada"_s : u"desligada"_s);
         saida().flush();
     }
 

@@ -55,7 +55,8 @@ TFrmBackup_Restore::TFrmBackup_Restore(Modo modo, QWidget *parent)
                       u"Arquivo de Backup VEX01 (*.FBK *.fbk)"_s);
         d.setFileMode(QFileDialog::ExistingFile);
         d.setDefaultSuffix(u"FBK"_s);
-        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
+                                                                             : QString();
     };
     connect(BtnBackup_Restore, &QPushButton::clicked, this, &TFrmBackup_Restore::executa);
     connect(BtnFechar, &QPushButton::clicked, this, &QDialog::reject);

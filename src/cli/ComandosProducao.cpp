@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 // The engine's verbose output is long: it is printed only when the
 // operation failed, to show where.
@@ -109,8 +110,8 @@ int ComandoRestaurar(TDMJUVO &dm, const QStringList &argumentos)
         log.imprime();
         return 1;
     }
-    SaidaCli() << u"RESTAURADO DE: "_s << r.arquivo << u'\n'
-               << u"BANCO ANTERIOR GUARDADO EM: "_s << r.copiaMantida << u'\n';
+    SaidaCli() << u"RESTAURADO DE: "_s << r.arquivo << u'\n' << u"BANCO ANTERIOR GUARDADO EM: "_s
+               << r.copiaMantida << u'\n';
     SaidaCli().flush();
     return 0;
 }

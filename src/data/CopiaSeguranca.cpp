@@ -24,7 +24,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 // While a restore runs, the process's console is out of the engine's reach:
 // the embedded engine's restore, on a backup cut short, asks there for the
@@ -113,7 +114,8 @@ void confereRestaurado(const QString &servidor, const QString &arquivo)
     Consulta estado(banco, u"SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE"_s);
     estado.executa();
     if (!estado.temLinha() || estado.valor(0).toInt() != 0)
-        throw ErroBanco(u"O ARQUIVO DE BACKUP ESTÁ INCOMPLETO OU DANIFICADO: A RESTAURAÇÃO NÃO CHEGOU AO FIM"_s);
+        throw ErroBanco(
+            u"O ARQUIVO DE BACKUP ESTÁ INCOMPLETO OU DANIFICADO: A RESTAURAÇÃO NÃO CHEGOU AO FIM"_s);
     try {
         Consulta controle(banco, u"SELECT CTR_IND_1 FROM TB_CONTROLE"_s);
         controle.executa();
@@ -210,7 +212,8 @@ ResultadoCopia CopiaSeguranca::FazBackup()
         ServicoFirebird::texto(pedido, isc_spb_dbname, banco.arquivo);
         ServicoFirebird::texto(pedido, isc_spb_bkp_file, parcial);
         pedido += char(isc_spb_verbose);
-        ServicoFirebird::inteiro(pedido, isc_spb_options, isc_spb_bkp_ignore_limbo | isc_spb_bkp_non_transportable);
+        ServicoFirebird::inteiro(pedido, isc_spb_options,
+                                 isc_spb_bkp_ignore_limbo | isc_spb_bkp_non_transportable);
         servico.inicia(pedido);
         servico.leLinhas([this](const QString &l) { escreve(l.trimmed()); });
         servico.aguardaFim();
@@ -223,15 +226,16 @@ ResultadoCopia CopiaSeguranca::FazBackup()
     } catch (const ErroBanco &e) {
         QFile::remove(parcial);
         r.erro = e.texto();
-        for (const QString &l : {u"ERRO NO BACKUP"_s, QString(), u"*** PROBLEMA AO TENTAR ABRIR O BANCO DE DADOS ***"_s,
-                                 QString(), r.arquivo, QString(), r.erro})
+        for (const QString &l :
+             {u"ERRO NO BACKUP"_s, QString(), u"*** PROBLEMA AO TENTAR ABRIR O BANCO DE DADOS ***"_s,
+              QString(), r.arquivo, QString(), r.erro})
             escreve(l);
         Erro(u"ERRO AO FAZER BACKUP!"_s);
         return r;
     }
-    for (const QString &l : {QString(), QString(), u"*** ARQUIVO SALVO NA PASTA DE INSTALAÇÃO DO JUVO ***"_s, QString(),
-                             u"LOCAL E NOME DO ARQUIVO"_s, r.arquivo, QString(), QString(13, u'-'),
-                             u"FIM DO BACKUP"_s})
+    for (const QString &l :
+         {QString(), QString(), u"*** ARQUIVO SALVO NA PASTA DE INSTALAÇÃO DO JUVO ***"_s, QString(),
+          u"LOCAL E NOME DO ARQUIVO"_s, r.arquivo, QString(), QString(13, u'-'), u"FIM DO BACKUP"_s})
         escreve(l);
     r.ok = true;
     Sucesso(u"BACKUP CONCLUÍDO COM SUCESSO!"_s);
@@ -255,9 +259,8 @@ ResultadoCopia CopiaSeguranca::Restaura(const QString &arquivoBackup)
         // The files are exchanged here, beside the database: a server's
         // database is restored on the server machine.
         if (!QFileInfo::exists(banco.arquivo))
-            throw ErroBanco(banco.servidor.isEmpty()
-                                ? u"BANCO DE DADOS NÃO ENCONTRADO: "_s + banco.arquivo
-                                : u"A RESTAURAÇÃO SÓ PODE SER REALIZADA NO SERVIDOR!"_s);
+            throw ErroBanco(banco.servidor.isEmpty() ? u"BANCO DE DADOS NÃO ENCONTRADO: "_s + banco.arquivo
+                                                     : u"A RESTAURAÇÃO SÓ PODE SER REALIZADA NO SERVIDOR!"_s);
         QFile::remove(temporario);
         {
             ConsoleDesligado console;
@@ -305,9 +308,10 @@ ResultadoCopia CopiaSeguranca::Restaura(const QString &arquivoBackup)
         QFile::remove(temporario);
         r.erro = e.texto();
         for (const QString &l :
-             {QString(), u"ATENÇÃO: NÃO FOI POSSÍVEL RESTAURAR O SISTEMA"_s, r.erro, QString(), QString(77, u'-'),
-              u"POSSÍVEIS PROBLEMAS: "_s, QString(), u"1. VERIFIQUE SE O SISTEMA ESTÁ ABERTO EM OUTRO MÓDULO!"_s,
-              QString(), u"2. VERIFIQUE SE A VERSÃO DO FIREBIRD ESTÁ COMPATÍVEL COM A DO BACKUP GERADO!"_s,
+             {QString(), u"ATENÇÃO: NÃO FOI POSSÍVEL RESTAURAR O SISTEMA"_s, r.erro, QString(),
+              QString(77, u'-'), u"POSSÍVEIS PROBLEMAS: "_s, QString(),
+              u"1. VERIFIQUE SE O SISTEMA ESTÁ ABERTO EM OUTRO MÓDULO!"_s, QString(),
+              u"2. VERIFIQUE SE A VERSÃO DO FIREBIRD ESTÁ COMPATÍVEL COM A DO BACKUP GERADO!"_s,
               QString(77, u'-')})
             escreve(l);
         // The program goes on with the database it had.
@@ -315,8 +319,8 @@ ResultadoCopia CopiaSeguranca::Restaura(const QString &arquivoBackup)
             m_dm.BDJUVO.abre(banco.servidor, banco.arquivo);
         return r;
     }
-    for (const QString &l : {QString(), u"BANCO DE DADOS SUBSTITUÍDO GUARDADO EM "_s + r.copiaMantida, QString(),
-                             QString(18, u'-'), u"FIM DA RESTAURAÇÃO"_s, QString(18, u'-')})
+    for (const QString &l : {QString(), u"BANCO DE DADOS SUBSTITUÍDO GUARDADO EM "_s + r.copiaMantida,
+                             QString(), QString(18, u'-'), u"FIM DA RESTAURAÇÃO"_s, QString(18, u'-')})
         escreve(l);
     m_dm.BDJUVO.abre(banco.servidor, banco.arquivo);
     r.ok = true;

@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 using P = Preenchimento;
 using T = Tratamento;
@@ -55,6 +56,8 @@ int LayoutProducao::indice(QStringView nome) const
 
 const LayoutProducao &LayoutProducao::Cabecalho()
 {
+    // One field a line, as the layout of the file reads.
+    // clang-format off
     static const LayoutProducao l(u"01"_s, {
         lit(u"TIPO", 1, 2, u"01"),
         lit(u"MAGICO", 3, 5, u"#ZUB#"),
@@ -70,11 +73,14 @@ const LayoutProducao &LayoutProducao::Cabecalho()
         {u"VERSAO_PROGRAMA", 123, 15, P::Direita, u' ', T::Nenhum, u"03.03"},
         esq(u"VERSAO_KIT", 138, 7, u' '),
     });
+    // clang-format on
     return l;
 }
 
 const LayoutProducao &LayoutProducao::Atendimento()
 {
+    // One field a line, as the layout of the file reads.
+    // clang-format off
     static const LayoutProducao l(u"15"_s, {
         lit(u"TIPO", 1, 2, u"15"),
         esq(u"CO_UF_GESTOR", 3, 2, u'0'),
@@ -122,6 +128,7 @@ const LayoutProducao &LayoutProducao::Atendimento()
         esq(u"ST_PACIENTE_SEM_CPF_REGCIVIL", 403, 1, u'N'),
         verificador(404),
     });
+    // clang-format on
     return l;
 }
 
@@ -129,6 +136,7 @@ const LayoutProducao &LayoutProducao::Acao()
 {
     // Positions 3 to 40 repeat the attendance's identification with fills
     // of their own; with values of full width both give the same text.
+    // clang-format off
     static const LayoutProducao l(u"16"_s, {
         lit(u"TIPO", 1, 2, u"16"),
         dir(u"CO_UF_GESTOR", 3, 2, u'0'),
@@ -148,6 +156,7 @@ const LayoutProducao &LayoutProducao::Acao()
         esq(u"NU_PACIENTE_CPF", 96, 11, u'0'),
         verificador(107),
     });
+    // clang-format on
     return l;
 }
 
@@ -316,7 +325,8 @@ long double NumeroControle(QStringView texto)
     }
     if (inteiro > kMaximoInteiro || (inteiro == kMaximoInteiro && decimos > 5807 + (negativo ? 1 : 0)))
         return 0;
-    const long double valor = static_cast<long double>(inteiro) + static_cast<long double>(decimos) / 10000.0L;
+    const long double valor =
+        static_cast<long double>(inteiro) + static_cast<long double>(decimos) / 10000.0L;
     return negativo ? -valor : valor;
 }
 

@@ -47,7 +47,7 @@ class LayoutProducao
 public:
     LayoutProducao(QString tipo, QList<CampoProducao> campos);
 
-    static const LayoutProducao &Cabecalho();  // 144 characters
+    static const LayoutProducao &Cabecalho();   // 144 characters
     static const LayoutProducao &Atendimento(); // 407
     static const LayoutProducao &Acao();        // 110
 
@@ -126,7 +126,8 @@ QString CampoControleProducao(const QList<LinhaControle> &linhas);
 class SomaCampoControle
 {
 public:
-    void adiciona(const QString &cnes, const QString &cns, const QString &procedimento, const QString &quantidade);
+    void adiciona(const QString &cnes, const QString &cns, const QString &procedimento,
+                  const QString &quantidade);
     QString resultado() const; // "1111" to "2221"
 
 private:

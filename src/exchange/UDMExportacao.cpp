@@ -18,7 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 const QString kNaoFoiPossivel = u"NÃO FOI POSSÍVEL GERAR O ARQUIVO!"_s;
 const QString kErroAtualizar = u"ERRO AO ATUALIZAR DATA DA EXPORTAÇÃO!"_s;
@@ -44,13 +45,15 @@ const QString TDMExportacao::QryContagem =
 const QString TDMExportacao::QryCampoControle =
     u"SELECT CO_CNES, NU_PACIENTE_CNS, NU_PACIENTE_CPF, CO_PROCEDIMENTO, NU_QUANTIDADE "
     u"FROM TB_ATENDIMENTO, TB_ATENDIMENTO_ACOES WHERE SQ_ATENDIMENTO = SQ_ATENDIMENTO_ACOES "
-    u"AND NU_CMPT_MOVIMENTO = NU_CMPT_MOVIMENTO_ACOES AND NU_CMPT_MOVIMENTO = :P0 AND NU_CMPT_ATENDIMENTO >=:P1 "
+    u"AND NU_CMPT_MOVIMENTO = NU_CMPT_MOVIMENTO_ACOES AND NU_CMPT_MOVIMENTO = :P0 AND NU_CMPT_ATENDIMENTO "
+    u">=:P1 "
     u"AND ST_ATENDIMENTO = :P2 AND ST_FASE > :P3 "
     u"ORDER BY CO_CNES, NU_PACIENTE_CNS, NU_PACIENTE_CPF, CO_PROCEDIMENTO, SQ_ATENDIMENTO, NU_LINHA"_s;
 
 const QString TDMExportacao::QryExportacao =
     u"SELECT * FROM TB_ATENDIMENTO, TB_ATENDIMENTO_ACOES WHERE SQ_ATENDIMENTO = SQ_ATENDIMENTO_ACOES "
-    u"AND NU_CMPT_MOVIMENTO = NU_CMPT_MOVIMENTO_ACOES AND NU_CMPT_MOVIMENTO = :P0 AND NU_CMPT_ATENDIMENTO >= :P1 "
+    u"AND NU_CMPT_MOVIMENTO = NU_CMPT_MOVIMENTO_ACOES AND NU_CMPT_MOVIMENTO = :P0 AND NU_CMPT_ATENDIMENTO >= "
+    u":P1 "
     u"AND ST_ATENDIMENTO = :P2 AND ST_FASE > :P3 "
     u"ORDER BY NU_CMPT_MOVIMENTO, NU_CMPT_ATENDIMENTO, SQ_ATENDIMENTO, NU_LINHA"_s;
 
@@ -140,7 +143,8 @@ ContagemExportacao TDMExportacao::ContaAtendimentos()
     return r;
 }
 
-namespace {
+namespace
+{
 
 void ligaEscopo(Consulta &c, const QString &competencia)
 {
@@ -159,7 +163,8 @@ QString TDMExportacao::CalculaCampoControle()
     SomaCampoControle soma;
     m_linhasControle = 0;
     while (c.proximo()) {
-        soma.adiciona(c.valor(0).toString(), c.valor(1).toString(), c.valor(3).toString(), c.valor(4).toString());
+        soma.adiciona(c.valor(0).toString(), c.valor(1).toString(), c.valor(3).toString(),
+                      c.valor(4).toString());
         ++m_linhasControle;
     }
     return soma.resultado();
@@ -230,11 +235,11 @@ ResultadoExportacao TDMExportacao::Exporta(const QString &nome, const QString &p
     if (contagem.novos > 0)
         return recusa(u"EXISTE ATENDIMENTO SEM VERIFICAÇÃO DE PENDÊNCIA!"_s);
     if (contagem.comErro > 0 &&
-        MostraMensagem(u"AVISO"_s,
-                       Linhas({u"O MOVIMENTO A SER EXPORTADO POSSUI ATENDIMENTO COM ERRO."_s,
-                               u"O ATENDIMENTO COM ERRO NÃO SERÁ EXPORTADO."_s, QString(),
-                               u"DESEJA CONTINUAR?"_s}),
-                       Icone::Aviso, Botoes::SimNao, Resposta::Nao) != Resposta::Sim) {
+        MostraMensagem(
+            u"AVISO"_s,
+            Linhas({u"O MOVIMENTO A SER EXPORTADO POSSUI ATENDIMENTO COM ERRO."_s,
+                    u"O ATENDIMENTO COM ERRO NÃO SERÁ EXPORTADO."_s, QString(), u"DESEJA CONTINUAR?"_s}),
+            Icone::Aviso, Botoes::SimNao, Resposta::Nao) != Resposta::Sim) {
         Desfaz();
         return r;
     }
@@ -279,7 +284,8 @@ ResultadoExportacao TDMExportacao::Exporta(const QString &nome, const QString &p
     return r;
 }
 
-ResultadoExportacao TDMExportacao::GravaArquivoProducao(const QString &caminho, const ProgressoExportacao &progresso)
+ResultadoExportacao TDMExportacao::GravaArquivoProducao(const QString &caminho,
+                                                        const ProgressoExportacao &progresso)
 {
     ResultadoExportacao r;
     r.situacao = ResultadoExportacao::Falhou;
@@ -475,8 +481,8 @@ QStringList TDMExportacao::LinhasProtocolo(const DadosProtocolo &d)
     return {
         asteriscos,
         QString(26, u' ') + u"JUVO"_s + QString(6, u' ') + u"03.03"_s,
-        d.momento.toString(u"dd/MM/yyyy  HH:mm:ss"_s) + u"    RELATORIO DE OCORRENCIA NA EXPORTAÇÃO DO JUVO        "_s +
-            d.competencia,
+        d.momento.toString(u"dd/MM/yyyy  HH:mm:ss"_s) +
+            u"    RELATORIO DE OCORRENCIA NA EXPORTAÇÃO DO JUVO        "_s + d.competencia,
         asteriscos,
         brancos,
         hifens,

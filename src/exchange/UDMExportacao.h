@@ -41,10 +41,10 @@ struct ProgressoExportacao {
 
 struct ResultadoExportacao {
     enum Situacao {
-        Concluida,        // the file is in place and its attendances are marked
-        Recusada,         // a refusal or a "No": nothing was written or changed
-        Falhou,           // the counts, the file or the marking failed: nothing changed, no file left
-        ProtocoloFalhou,  // file and marking done, the delivery report could not be written
+        Concluida,       // the file is in place and its attendances are marked
+        Recusada,        // a refusal or a "No": nothing was written or changed
+        Falhou,          // the counts, the file or the marking failed: nothing changed, no file left
+        ProtocoloFalhou, // file and marking done, the delivery report could not be written
     };
     Situacao situacao = Falhou;
     QString arquivo;       // the production file's path
@@ -86,7 +86,8 @@ public:
     ~TDMExportacao() override;
 
     // The whole run of the button "Exportar", with its message boxes.
-    ResultadoExportacao Exporta(const QString &nome, const QString &pasta, const ProgressoExportacao &progresso = {});
+    ResultadoExportacao Exporta(const QString &nome, const QString &pasta,
+                                const ProgressoExportacao &progresso = {});
 
     // Pieces of the run, on the run's connection and transaction (started
     // when needed). The competence is the current one.

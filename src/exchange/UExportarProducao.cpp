@@ -103,7 +103,9 @@ TFrmExportarProducao::TFrmExportarProducao(QWidget *parent) : TFrmPadraoProcessa
     connect(CmbDrive, &QComboBox::currentTextChanged, this,
             [this](const QString &raiz) { DirPastas->setRootIndex(m_pastas->index(raiz)); });
     connect(DirPastas->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &atual) { LblPasta->setText(QDir::toNativeSeparators(m_pastas->filePath(atual))); });
+            [this](const QModelIndex &atual) {
+                LblPasta->setText(QDir::toNativeSeparators(m_pastas->filePath(atual)));
+            });
     connect(m_pastas, &QFileSystemModel::directoryLoaded, this, &TFrmExportarProducao::pastaCarregada);
     connect(DirPastas, &QTreeView::clicked, this, [this] { m_pastaPendente.clear(); });
 
@@ -161,8 +163,8 @@ void TFrmExportarProducao::Confirmar()
         return;
     ProgressoExportacao p;
     p.ofereceBackup = [this] {
-        if (PerguntaSimNao(QString(),
-                           Linhas({u"ATENÇÃO: DESEJA FAZER O BACKUP?"_s, u"A EXPORTAÇÃO SERÁ EFETUADA APÓS O BACKUP."_s})) &&
+        if (PerguntaSimNao(QString(), Linhas({u"ATENÇÃO: DESEJA FAZER O BACKUP?"_s,
+                                              u"A EXPORTAÇÃO SERÁ EFETUADA APÓS O BACKUP."_s})) &&
             AbreBackup)
             AbreBackup();
     };
@@ -181,7 +183,9 @@ void TFrmExportarProducao::Confirmar()
     p.valor = [this](int valor) { PgbExportacao->setValue(std::min(valor, PgbExportacao->maximum())); };
     p.processaEventos = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     // The report is a text file: the desktop opens it in its own viewer.
-    p.abreProtocolo = [](const QString &protocolo) { QDesktopServices::openUrl(QUrl::fromLocalFile(protocolo)); };
+    p.abreProtocolo = [](const QString &protocolo) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(protocolo));
+    };
 
     TDMExportacao exportacao(*DMJUVO);
     exportacao.Exporta(EdtNomeArquivo->text(), PastaSelecionada(), p);

@@ -15,7 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 QString valor(Banco &b, const QString &sql)
 {
@@ -50,7 +51,8 @@ void insere(Banco &b, int sq, const QString &nome)
 {
     b.iniciaTransacao();
     InsereAtendimentoMinimo(b, sq, u"202601"_s);
-    b.executa(u"UPDATE TB_ATENDIMENTO SET NO_PACIENTE = :N WHERE SQ_ATENDIMENTO = :S"_s, {{u"N"_s, nome}, {u"S"_s, sq}});
+    b.executa(u"UPDATE TB_ATENDIMENTO SET NO_PACIENTE = :N WHERE SQ_ATENDIMENTO = :S"_s,
+              {{u"N"_s, nome}, {u"S"_s, sq}});
     b.confirmaRetendo();
 }
 
@@ -130,14 +132,14 @@ void TstCopiaSeguranca::nomes_data()
 {
     QTest::addColumn<QString>("obtido");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("backup") << CopiaSeguranca::NomeArquivoBackup(u"/srv/juvo/BACKUP"_s,
-                                                                  QDateTime(QDate(2026, 1, 15), QTime(14, 32, 59)))
+    QTest::newRow("backup") << CopiaSeguranca::NomeArquivoBackup(
+                                   u"/srv/juvo/BACKUP"_s, QDateTime(QDate(2026, 1, 15), QTime(14, 32, 59)))
                             << u"/srv/juvo/BACKUP/BACKUP_JUVO3_20260115_1432_0303.FBK"_s;
-    QTest::newRow("backup de madrugada") << CopiaSeguranca::NomeArquivoBackup(
-                                                u"/b"_s, QDateTime(QDate(2026, 12, 1), QTime(3, 5)))
-                                         << u"/b/BACKUP_JUVO3_20261201_0305_0303.FBK"_s;
+    QTest::newRow("backup de madrugada")
+        << CopiaSeguranca::NomeArquivoBackup(u"/b"_s, QDateTime(QDate(2026, 12, 1), QTime(3, 5)))
+        << u"/b/BACKUP_JUVO3_20261201_0305_0303.FBK"_s;
     QTest::newRow("cópia mantida") << CopiaSeguranca::NomeCopiaMantida(u"/srv/juvo/BANCO/BDJUVO.FDB"_s,
-                                                                        QDate(2026, 1, 15))
+                                                                       QDate(2026, 1, 15))
                                    << u"/srv/juvo/BANCO/BDJUVO20260115.FDB"_s;
 }
 
@@ -165,12 +167,14 @@ void TstCopiaSeguranca::backupCriaAPasta()
     QVERIFY(log.size() > 20);
     QVERIFY(log.first().startsWith(u"gbak:"_s));
     QCOMPARE(log.mid(log.size() - 9),
-             (QStringList{QString(), QString(), u"*** ARQUIVO SALVO NA PASTA DE INSTALAÇÃO DO JUVO ***"_s, QString(),
-                          u"LOCAL E NOME DO ARQUIVO"_s, r.arquivo, QString(), QString(13, u'-'), u"FIM DO BACKUP"_s}));
+             (QStringList{QString(), QString(), u"*** ARQUIVO SALVO NA PASTA DE INSTALAÇÃO DO JUVO ***"_s,
+                          QString(), u"LOCAL E NOME DO ARQUIVO"_s, r.arquivo, QString(), QString(13, u'-'),
+                          u"FIM DO BACKUP"_s}));
     QCOMPARE(inst.mensagens.textos(), QStringList{u"BACKUP CONCLUÍDO COM SUCESSO!"_s});
     QCOMPARE(inst.mensagens.mostradas[0].titulo, u"SUCESSO"_s);
     // No partial file is left beside it.
-    QCOMPARE(QDir(inst.caminho(u"BACKUP/NOVA"_s)).entryList(QDir::Files), QStringList{QFileInfo(r.arquivo).fileName()});
+    QCOMPARE(QDir(inst.caminho(u"BACKUP/NOVA"_s)).entryList(QDir::Files),
+             QStringList{QFileInfo(r.arquivo).fileName()});
 
     // A backup of the same minute replaces it whole.
     const ResultadoCopia outra = c.FazBackup();
@@ -237,7 +241,8 @@ void TstCopiaSeguranca::restauracaoRecusada_data()
     QTest::newRow("cortado ao meio") << u"cortado"_s << u"INCOMPLETO OU DANIFICADO"_s;
     QTest::newRow("lixo") << u"lixo"_s << QString();
     QTest::newRow("inexistente") << u"inexistente"_s << u"NÃO ENCONTRADO"_s;
-    QTest::newRow("banco de referência") << u"referencia"_s << u"NÃO É UMA CÓPIA DO BANCO DE DADOS DE PRODUÇÃO"_s;
+    QTest::newRow("banco de referência")
+        << u"referencia"_s << u"NÃO É UMA CÓPIA DO BANCO DE DADOS DE PRODUÇÃO"_s;
 }
 
 void TstCopiaSeguranca::restauracaoRecusada()
@@ -334,8 +339,9 @@ void TstCopiaSeguranca::idaEVoltaEmRede()
     QDir().mkpath(dm.CaminhoBackup);
     for (const QString &p : {dm.CaminhoBackup, rede.caminho(u"BANCO"_s)})
         QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
-                                     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+                                     QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                     QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                     QFileDevice::WriteGroup | QFileDevice::ExeGroup);
     insere(dm.BDJUVO, 1, u"NA REDE"_s);
     CopiaSeguranca c(dm);
     const ResultadoCopia b = c.FazBackup();
@@ -383,7 +389,8 @@ void TstCopiaSeguranca::linhaDeComando()
 
     dm.BDJUVO.fecha();
     QCOMPARE(roda({u"restaurar"_s, linha}, &saida, &erro), 0);
-    QVERIFY2(saida.contains(u"BANCO ANTERIOR GUARDADO EM: "_s + inst.caminho(u"BANCO/BDJUVO20"_s)), qPrintable(saida));
+    QVERIFY2(saida.contains(u"BANCO ANTERIOR GUARDADO EM: "_s + inst.caminho(u"BANCO/BDJUVO20"_s)),
+             qPrintable(saida));
     QVERIFY(dm.BDJUVO.abre(QString(), inst.caminho(u"BANCO/BDJUVO.FDB"_s)));
     QCOMPARE(nomesGuardados(dm.BDJUVO), u"DA LINHA DE COMANDO"_s);
 

@@ -11,7 +11,8 @@
 #include <QDate>
 #include <QVariantMap>
 
-namespace producao {
+namespace producao
+{
 
 inline void executa(Banco &b, const QString &sql, const QVariantMap &p = {})
 {
@@ -26,14 +27,17 @@ inline void preparaInstalacao(TDMJUVO &dm, const QString &competencia, const QSt
 {
     executa(dm.BDJUVO, QStringLiteral("DELETE FROM TB_GESTOR"));
     executa(dm.BDJUVO,
-            QStringLiteral("INSERT INTO TB_GESTOR (SQ_GESTOR, NO_GESTOR, UF_GESTOR, CO_SIGLA, NU_CNPJ, NO_SECRETARIA, "
-                           "CO_IBGE, TP_SECRETARIA, TP_INSTRUMENTO) VALUES (1, :NOME, 'SP', 'SMS', '46392130000118', "
-                           ":SEC, '355030', 'M', '1')"),
-            {{QStringLiteral("NOME"), nomeGestor}, {QStringLiteral("SEC"), QStringLiteral("SECRETARIA MUNICIPAL DA SAÚDE")}});
+            QStringLiteral(
+                "INSERT INTO TB_GESTOR (SQ_GESTOR, NO_GESTOR, UF_GESTOR, CO_SIGLA, NU_CNPJ, NO_SECRETARIA, "
+                "CO_IBGE, TP_SECRETARIA, TP_INSTRUMENTO) VALUES (1, :NOME, 'SP', 'SMS', '46392130000118', "
+                ":SEC, '355030', 'M', '1')"),
+            {{QStringLiteral("NOME"), nomeGestor},
+             {QStringLiteral("SEC"), QStringLiteral("SECRETARIA MUNICIPAL DA SAÚDE")}});
     const QString versao = competencia + QLatin1Char('A');
     executa(dm.BDJUVO, QStringLiteral("UPDATE TB_CONTROLE SET CTR_IND_3 = :V, CTR_IND_4 = :C"),
             {{QStringLiteral("V"), Embaralha(versao)}, {QStringLiteral("C"), Embaralha(competencia)}});
-    executa(dm.BDJUVOTAB, QStringLiteral("UPDATE TB_CONTROLE SET BDQEP = :V"), {{QStringLiteral("V"), Embaralha(versao)}});
+    executa(dm.BDJUVOTAB, QStringLiteral("UPDATE TB_CONTROLE SET BDQEP = :V"),
+            {{QStringLiteral("V"), Embaralha(versao)}});
     dm.LeControles();
     dm.LeGestor();
     dm.DataSessao = QDate(2016, 1, 5);
@@ -81,10 +85,11 @@ struct Acao {
 inline void acao(TDMJUVO &dm, int sq, const QString &movimento, const Acao &a)
 {
     executa(dm.BDJUVO,
-            QStringLiteral("INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA, "
-                           "CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_SERVICO, CO_CLASSIFICACAO, "
-                           "NU_CNS_PROFISSIONAL, CO_CBO, CO_INE, CO_LOCAL_REALIZACAO) VALUES (:SQ, :MOV, :L, :P, :D, "
-                           ":Q, :S, :C, :CNS, :CBO, '0000000000', :LOCAL)"),
+            QStringLiteral(
+                "INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA, "
+                "CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_SERVICO, CO_CLASSIFICACAO, "
+                "NU_CNS_PROFISSIONAL, CO_CBO, CO_INE, CO_LOCAL_REALIZACAO) VALUES (:SQ, :MOV, :L, :P, :D, "
+                ":Q, :S, :C, :CNS, :CBO, '0000000000', :LOCAL)"),
             {{QStringLiteral("SQ"), sq},
              {QStringLiteral("MOV"), movimento},
              {QStringLiteral("L"), a.linha},
@@ -100,13 +105,15 @@ inline void acao(TDMJUVO &dm, int sq, const QString &movimento, const Acao &a)
 
 // A checked attendance of the movement with simple actions numbered as given.
 inline void atendimentoComAcoes(TDMJUVO &dm, int sq, const QString &movimento, const QString &fase,
-                                const QString &situacao, const QList<int> &linhas, const QString &cmpt = QString())
+                                const QString &situacao, const QList<int> &linhas,
+                                const QString &cmpt = QString())
 {
     atendimento(dm, sq, movimento, cmpt.isEmpty() ? movimento : cmpt, fase, situacao);
     for (int l : linhas)
         acao(dm, sq, movimento,
-             Acao{l, QStringLiteral("0301080208"), QDate(2015, 12, 1), 1, QStringLiteral("115"), QStringLiteral("001"),
-                  QStringLiteral("980016287380843"), QStringLiteral("225133"), QStringLiteral("C")});
+             Acao{l, QStringLiteral("0301080208"), QDate(2015, 12, 1), 1, QStringLiteral("115"),
+                  QStringLiteral("001"), QStringLiteral("980016287380843"), QStringLiteral("225133"),
+                  QStringLiteral("C")});
 }
 
 // Reads what is committed now (the shared transaction's snapshot is renewed).

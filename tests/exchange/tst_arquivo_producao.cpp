@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 // The scramble of a check field, computed here from its definition: the
 // byte at position p gains 113 + 7p (p odd) or 113 + 3p (p even), mod 256.
@@ -76,7 +77,7 @@ void TstArquivoProducao::layoutsSemLacunas()
     QFETCH(int, tipo);
     QFETCH(int, largura);
     QFETCH(QString, inicio);
-    const LayoutProducao &l = tipo == 0 ? LayoutProducao::Cabecalho()
+    const LayoutProducao &l = tipo == 0   ? LayoutProducao::Cabecalho()
                               : tipo == 1 ? LayoutProducao::Atendimento()
                                           : LayoutProducao::Acao();
     int proxima = 1;
@@ -101,7 +102,8 @@ void TstArquivoProducao::preencheCampo_data()
     const auto A = 1, C = 2, H = 0;
     // Left fills: the value ends right-aligned.
     QTest::newRow("UF com zero à esquerda") << A << u"CO_UF_GESTOR"_s << u"5"_s << u"05"_s;
-    QTest::newRow("competência vazia vira zeros") << A << u"NU_CMPT_ATENDIMENTO"_s << QString() << u"000000"_s;
+    QTest::newRow("competência vazia vira zeros")
+        << A << u"NU_CMPT_ATENDIMENTO"_s << QString() << u"000000"_s;
     QTest::newRow("CNES curto com brancos") << A << u"CO_CNES"_s << u" 12345 "_s << u"  12345"_s;
     QTest::newRow("complemento à direita") << A << u"DS_COMPLEMENTO"_s << u"AP 1"_s << u"      AP 1"_s;
     QTest::newRow("situação de rua vazia vira N") << A << u"ST_PACIENTE_SITUACAO_RUA"_s << u" "_s << u"N"_s;
@@ -116,11 +118,12 @@ void TstArquivoProducao::preencheCampo_data()
     QTest::newRow("CPF da ação com zeros") << C << u"NU_PACIENTE_CPF"_s << u"123"_s << u"00000000123"_s;
     QTest::newRow("quantidade da ação") << C << u"NU_QUANTIDADE"_s << u"12"_s << u"000012"_s;
     // Plain texts.
-    QTest::newRow("acentos retirados") << A << u"NO_PACIENTE"_s << u"JOÃO D'ÁVILA"_s
-                                       << u"JOAO D AVILA"_s + QString(18, u' ');
-    QTest::newRow("bairro sem cedilha") << A << u"DS_BAIRRO"_s << u"AÇUDE"_s << u"ACUDE"_s + QString(25, u' ');
-    QTest::newRow("e-mail não é simplificado") << A << u"DS_EMAIL"_s << u"joão@x.br"_s
-                                               << u"joão@x.br"_s + QString(31, u' ');
+    QTest::newRow("acentos retirados")
+        << A << u"NO_PACIENTE"_s << u"JOÃO D'ÁVILA"_s << u"JOAO D AVILA"_s + QString(18, u' ');
+    QTest::newRow("bairro sem cedilha")
+        << A << u"DS_BAIRRO"_s << u"AÇUDE"_s << u"ACUDE"_s + QString(25, u' ');
+    QTest::newRow("e-mail não é simplificado")
+        << A << u"DS_EMAIL"_s << u"joão@x.br"_s << u"joão@x.br"_s + QString(31, u' ');
     // Zero fillers written as blanks, and only those.
     QTest::newRow("prontuário de zeros") << A << u"NU_PRONTUARIO"_s << u"0000000000"_s << QString(10, u' ');
     QTest::newRow("prontuário com um zero") << A << u"NU_PRONTUARIO"_s << u"0"_s << u"0"_s + QString(9, u' ');
@@ -131,17 +134,19 @@ void TstArquivoProducao::preencheCampo_data()
     QTest::newRow("origem vazia") << A << u"SISTEMA_ORIGEM"_s << QString() << u"   "_s;
     QTest::newRow("doze brancos") << A << u"BRANCOS"_s << u"X"_s << QString(12, u' ');
     QTest::newRow("tipo fixo") << A << u"TIPO"_s << u"99"_s << u"15"_s;
-    QTest::newRow("versão do programa") << H << u"VERSAO_PROGRAMA"_s << QString() << u"03.03"_s + QString(10, u' ');
+    QTest::newRow("versão do programa")
+        << H << u"VERSAO_PROGRAMA"_s << QString() << u"03.03"_s + QString(10, u' ');
     QTest::newRow("versão do kit à esquerda") << H << u"VERSAO_KIT"_s << u"20151"_s << u"  20151"_s;
     QTest::newRow("magia") << H << u"MAGICO"_s << QString() << u"#ZUB#"_s;
     // Longer than the field: cut to it.
-    QTest::newRow("gestor longo cortado") << H << u"NO_GESTOR"_s << u"SECRETARIA MUNICIPAL DE SAUDE DE SAO PAULO"_s
-                                          << u"SECRETARIA MUNICIPAL DE SAUDE "_s;
+    QTest::newRow("gestor longo cortado")
+        << H << u"NO_GESTOR"_s << u"SECRETARIA MUNICIPAL DE SAUDE DE SAO PAULO"_s
+        << u"SECRETARIA MUNICIPAL DE SAUDE "_s;
     QTest::newRow("quantidade de sete dígitos") << C << u"NU_QUANTIDADE"_s << u"1234567"_s << u"123456"_s;
     QTest::newRow("contagem de sete dígitos") << H << u"QT_ATENDIMENTOS"_s << u"1234567"_s << u"123456"_s;
     // A line break inside a value would move every later field.
-    QTest::newRow("quebra de linha vira branco") << A << u"DS_LOGRADOURO"_s << u"RUA A\r\nB"_s
-                                                 << u"RUA A  B"_s + QString(22, u' ');
+    QTest::newRow("quebra de linha vira branco")
+        << A << u"DS_LOGRADOURO"_s << u"RUA A\r\nB"_s << u"RUA A  B"_s + QString(22, u' ');
 }
 
 void TstArquivoProducao::preencheCampo()
@@ -150,7 +155,7 @@ void TstArquivoProducao::preencheCampo()
     QFETCH(QString, nome);
     QFETCH(QString, valor);
     QFETCH(QString, esperado);
-    const LayoutProducao &l = tipo == 0 ? LayoutProducao::Cabecalho()
+    const LayoutProducao &l = tipo == 0   ? LayoutProducao::Cabecalho()
                               : tipo == 1 ? LayoutProducao::Atendimento()
                                           : LayoutProducao::Acao();
     const int i = l.indice(nome);
@@ -171,7 +176,8 @@ void TstArquivoProducao::verificador_data()
     QTest::newRow("soma 1110") << QByteArray(10, char(111)) << embaralhado("2221");
     QTest::newRow("vazia") << QByteArray() << embaralhado("1111");
     QTest::newRow("abc") << QByteArray("abc") << embaralhado("1405");
-    QTest::newRow("bytes altos") << QByteArray("\xc7\xc3") << embaralhado(QByteArray::number((0xC7 + 0xC3) + 1111));
+    QTest::newRow("bytes altos") << QByteArray("\xc7\xc3")
+                                 << embaralhado(QByteArray::number((0xC7 + 0xC3) + 1111));
 }
 
 void TstArquivoProducao::verificador()
@@ -185,8 +191,8 @@ void TstArquivoProducao::verificador()
 void TstArquivoProducao::valorLongoNaoDeslocaCampos()
 {
     // Every field too long at once: each stays in its place.
-    for (const LayoutProducao *l : {&LayoutProducao::Cabecalho(), &LayoutProducao::Atendimento(),
-                                    &LayoutProducao::Acao()}) {
+    for (const LayoutProducao *l :
+         {&LayoutProducao::Cabecalho(), &LayoutProducao::Atendimento(), &LayoutProducao::Acao()}) {
         QStringList valores;
         for (const CampoProducao &c : l->campos())
             valores << QString(c.largura + 5, u'9');
@@ -195,7 +201,8 @@ void TstArquivoProducao::valorLongoNaoDeslocaCampos()
         const QStringList lidos = LeLinhaProducao(*l, linha);
         for (qsizetype i = 0; i < l->campos().size(); ++i) {
             const CampoProducao &c = l->campos()[i];
-            if (c.fixo || c.preenchimento == Preenchimento::Verificador || c.tratamento == Tratamento::ZerosEmBranco)
+            if (c.fixo || c.preenchimento == Preenchimento::Verificador ||
+                c.tratamento == Tratamento::ZerosEmBranco)
                 continue;
             QCOMPARE(lidos[i], QString(c.largura, u'9'));
         }
@@ -276,14 +283,14 @@ void TstArquivoProducao::campoControle_data()
     QTest::addColumn<QList<LinhaControle>>("linhas");
     QTest::addColumn<QString>("esperado");
     auto l = [](const char *cnes, const char *cns, const char *proc, const char *qtd) {
-        return LinhaControle{QString::fromLatin1(cnes), QString::fromLatin1(cns), QString(), QString::fromLatin1(proc),
-                             QString::fromLatin1(qtd)};
+        return LinhaControle{QString::fromLatin1(cnes), QString::fromLatin1(cns), QString(),
+                             QString::fromLatin1(proc), QString::fromLatin1(qtd)};
     };
     QTest::newRow("nenhuma linha") << QList<LinhaControle>{} << u"1111"_s;
     // One group: A = CNES + CNS, B = procedures + quantities.
     // 1000 + 100 + 5 + 1 + 3 + 2 = 1111: a multiple of 1111 gives "1111".
-    QTest::newRow("múltiplo de 1111") << QList<LinhaControle>{l("1000", "100", "5", "1"), l("1000", "100", "3", "2")}
-                                      << u"1111"_s;
+    QTest::newRow("múltiplo de 1111")
+        << QList<LinhaControle>{l("1000", "100", "5", "1"), l("1000", "100", "3", "2")} << u"1111"_s;
     // 10 + 20 + 30 + 1 = 61.
     QTest::newRow("um grupo") << QList<LinhaControle>{l("10", "20", "30", "1")} << QString::number(61 + 1111);
     // Two groups, the second of one row: that row ends the first group and
@@ -301,12 +308,13 @@ void TstArquivoProducao::campoControle_data()
         << QString::number((10 + 20 + 11 + 21 + 12 + 22 + 2 + 3 + 5 + 7) % 1111 + 1111);
     // A CNS too large to convert and an empty one count 0.
     QTest::newRow("CNS grande e CNS vazio")
-        << QList<LinhaControle>{l("100", "923000000000000", "7", "1"), l("200", "", "9", "9"), l("200", "", "8", "1")}
+        << QList<LinhaControle>{l("100", "923000000000000", "7", "1"), l("200", "", "9", "9"),
+                                l("200", "", "8", "1")}
         << QString::number((100 + 7 + 1 + 200 + 8 + 1) + 1111);
     // Sums past 1111 wrap: 2023067 + 898001234567890 + 301080208 + 4.
-    QTest::newRow("valores reais")
-        << QList<LinhaControle>{l("2023067", "898001234567890", "0301080208", "4")}
-        << QString::number((2023067LL + 898001234567890LL + 301080208LL + 4) % 1111 + 1111);
+    QTest::newRow("valores reais") << QList<LinhaControle>{l("2023067", "898001234567890", "0301080208", "4")}
+                                   << QString::number(
+                                          (2023067LL + 898001234567890LL + 301080208LL + 4) % 1111 + 1111);
 }
 
 void TstArquivoProducao::campoControle()
@@ -362,7 +370,8 @@ void TstArquivoProducao::protocolo()
     auto linha = [&](int n) { return l.at(n - 1); };
     QCOMPARE(linha(1), QString(85, u'*'));
     QCOMPARE(linha(2), QString(26, u' ') + u"JUVO      03.03"_s);
-    QCOMPARE(linha(3), u"05/01/2016  09:03:07    RELATORIO DE OCORRENCIA NA EXPORTAÇÃO DO JUVO        201512"_s);
+    QCOMPARE(linha(3),
+             u"05/01/2016  09:03:07    RELATORIO DE OCORRENCIA NA EXPORTAÇÃO DO JUVO        201512"_s);
     QCOMPARE(linha(10), u"     NOME : SECRETARIA"_s);
     QCOMPARE(linha(21), u"     ORGAO : ESTADUAL"_s);
     QCOMPARE(linha(27), u"     NOME: /srv/AAX.DEZ"_s);
@@ -370,10 +379,11 @@ void TstArquivoProducao::protocolo()
     QCOMPARE(linha(29), u"     TOTAL DE AÇÕES          : 4"_s);
     QCOMPARE(linha(30), u"     SOMA DAS QUANT DAS AÇÕES: 12"_s);
     QCOMPARE(linha(45), u"CAMPO DE CONTROLE : 1500"_s);
-    QCOMPARE(linha(56), u"(ENCAMINHAR ESTE RELATORIO JUNTAMENTE COM O DISQUETE DE ATENDIMENTOS GERADOS).       "_s);
+    QCOMPARE(linha(56),
+             u"(ENCAMINHAR ESTE RELATORIO JUNTAMENTE COM O DISQUETE DE ATENDIMENTOS GERADOS).       "_s);
     // The fixed lines are 85 characters wide.
-    for (int n : {1, 4, 5, 6, 7, 8, 9, 13, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 31, 32, 33, 34, 35, 36, 37,
-                  38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56})
+    for (int n : {1,  4,  5,  6,  7,  8,  9,  13, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 31, 32, 33,
+                  34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56})
         QVERIFY2(linha(n).size() == 85, qPrintable(QString::number(n)));
     d.tipoSecretaria = u"M"_s;
     QCOMPARE(TDMExportacao::LinhasProtocolo(d).at(20), u"     ORGAO : MUNICIPAL"_s);

@@ -15,7 +15,8 @@
 using namespace Qt::StringLiterals;
 using namespace producao;
 
-namespace {
+namespace
+{
 
 // The check field of a line, from its definition: the byte sum mod 1111
 // plus 1111 as four digits, each scrambled by its position.
@@ -83,20 +84,35 @@ QList<CasoOuro> casosOuro()
         // Accents, the prontuário and ethnicity zero fillers, no birth date.
         CasoOuro c{"acentos, zeros e sem nascimento", 1, u"201512"_s, {}, {}, {}, {}, {}};
         c.colunas = {
-            {u"CO_CNES"_s, u"2023067"_s}, {u"NU_PACIENTE_CNS"_s, u"898001234567890"_s},
-            {u"NU_PACIENTE_CPF"_s, u"12345678909"_s}, {u"NO_PACIENTE"_s, u"JOÃO D'ÁVILA"_s},
-            {u"DT_INICIAL"_s, QDate(2015, 12, 3)}, {u"NU_PRONTUARIO"_s, u"0000000000"_s},
-            {u"NO_PACIENTE_MAE"_s, u"MARIA DA CONCEIÇÃO"_s}, {u"DT_NASCIMENTO"_s, dataNula},
-            {u"TP_SEXO"_s, u"M"_s}, {u"CO_RACA_COR"_s, u"03"_s}, {u"CO_ETNIA"_s, u"0000"_s},
-            {u"CO_CEP"_s, u"01310100"_s}, {u"CO_TIPO_LOGRADOURO"_s, u"008"_s},
-            {u"DS_LOGRADOURO"_s, u"AVENIDA PAULISTA"_s}, {u"NU_LOGRADOURO"_s, u"1578"_s},
-            {u"DS_COMPLEMENTO"_s, u"APTO 12"_s}, {u"DS_BAIRRO"_s, u"BELA VISTA"_s},
-            {u"NU_CELULAR"_s, u"11987654321"_s}, {u"NU_TELEFONE"_s, u"1133334444"_s},
-            {u"DS_EMAIL"_s, u"joao@exemplo.com.br"_s}, {u"CO_PACIENTE_ORIGEM"_s, u"01"_s},
-            {u"ST_PACIENTE_USUARIO_DROGA"_s, u"S"_s}, {u"TP_DROGA"_s, u"AC"_s},
-            {u"CO_CID_PRINCIPAL"_s, u"F200"_s}, {u"CO_CID_CAUSAS"_s, u"F102"_s},
-            {u"ST_COB_EST_SAUDE_FAMILIA"_s, u"S"_s}, {u"CO_CNES_ESF"_s, u"2077396"_s},
-            {u"CO_CARATER_ATENDIMENTO"_s, u"01"_s}, {u"CO_SISTEMA_ORIGEM"_s, u"1"_s},
+            {u"CO_CNES"_s, u"2023067"_s},
+            {u"NU_PACIENTE_CNS"_s, u"898001234567890"_s},
+            {u"NU_PACIENTE_CPF"_s, u"12345678909"_s},
+            {u"NO_PACIENTE"_s, u"JOÃO D'ÁVILA"_s},
+            {u"DT_INICIAL"_s, QDate(2015, 12, 3)},
+            {u"NU_PRONTUARIO"_s, u"0000000000"_s},
+            {u"NO_PACIENTE_MAE"_s, u"MARIA DA CONCEIÇÃO"_s},
+            {u"DT_NASCIMENTO"_s, dataNula},
+            {u"TP_SEXO"_s, u"M"_s},
+            {u"CO_RACA_COR"_s, u"03"_s},
+            {u"CO_ETNIA"_s, u"0000"_s},
+            {u"CO_CEP"_s, u"01310100"_s},
+            {u"CO_TIPO_LOGRADOURO"_s, u"008"_s},
+            {u"DS_LOGRADOURO"_s, u"AVENIDA PAULISTA"_s},
+            {u"NU_LOGRADOURO"_s, u"1578"_s},
+            {u"DS_COMPLEMENTO"_s, u"APTO 12"_s},
+            {u"DS_BAIRRO"_s, u"BELA VISTA"_s},
+            {u"NU_CELULAR"_s, u"11987654321"_s},
+            {u"NU_TELEFONE"_s, u"1133334444"_s},
+            {u"DS_EMAIL"_s, u"joao@exemplo.com.br"_s},
+            {u"CO_PACIENTE_ORIGEM"_s, u"01"_s},
+            {u"ST_PACIENTE_USUARIO_DROGA"_s, u"S"_s},
+            {u"TP_DROGA"_s, u"AC"_s},
+            {u"CO_CID_PRINCIPAL"_s, u"F200"_s},
+            {u"CO_CID_CAUSAS"_s, u"F102"_s},
+            {u"ST_COB_EST_SAUDE_FAMILIA"_s, u"S"_s},
+            {u"CO_CNES_ESF"_s, u"2077396"_s},
+            {u"CO_CARATER_ATENDIMENTO"_s, u"01"_s},
+            {u"CO_SISTEMA_ORIGEM"_s, u"1"_s},
         };
         c.acoes = {{1, u"0301080208"_s, QDate(2015, 12, 3), 1, u"115"_s, u"001"_s, u"980016287380843"_s,
                     u"225133"_s, u"C"_s},
@@ -106,21 +122,42 @@ QList<CasoOuro> casosOuro()
         a.campo(1, "15").campo(3, "35").campo(5, "201512").campo(11, "2023067").campo(18, "898001234567890");
         a.campo(33, "20151203").brancos(41, 8).campo(49, d("JOAO D AVILA") + QByteArray(18, ' '));
         a.brancos(79, 10).campo(89, d("MARIA DA CONCEICAO") + QByteArray(12, ' '));
-        a.campo(119, d("AVENIDA PAULISTA") + QByteArray(14, ' ')).campo(149, "1578 ").campo(154, "   APTO 12");
+        a.campo(119, d("AVENIDA PAULISTA") + QByteArray(14, ' '))
+            .campo(149, "1578 ")
+            .campo(154, "   APTO 12");
         a.campo(164, "01310100").campo(172, "355030 ").brancos(179, 8).campo(187, "M").campo(188, "03");
-        a.brancos(190, 30).campo(220, "010").brancos(223, 4).campo(227, "1133334444 ").campo(238, "11987654321");
-        a.brancos(249, 2).brancos(251, 8).campo(259, "F200").brancos(263, 12).campo(275, "F102").campo(279, "01");
+        a.brancos(190, 30)
+            .campo(220, "010")
+            .brancos(223, 4)
+            .campo(227, "1133334444 ")
+            .campo(238, "11987654321");
+        a.brancos(249, 2)
+            .brancos(251, 8)
+            .campo(259, "F200")
+            .brancos(263, 12)
+            .campo(275, "F102")
+            .campo(279, "01");
         a.campo(281, "01").campo(283, "S").campo(284, "2077396").campo(291, "00002").brancos(296, 2);
         a.campo(298, "ZUB").campo(301, "N").campo(302, "S").campo(303, "AC ").brancos(306, 13);
         a.campo(319, d("BELA VISTA") + QByteArray(20, ' ')).campo(349, "008");
-        a.campo(352, d("joao@exemplo.com.br") + QByteArray(21, ' ')).campo(392, "12345678909").campo(403, "N");
+        a.campo(352, d("joao@exemplo.com.br") + QByteArray(21, ' '))
+            .campo(392, "12345678909")
+            .campo(403, "N");
         c.atendimento = a.fecha(407);
         for (const auto &[proc, data, cbo, clas, qtd, local] :
              {std::tuple{"0301080208", "20151203", "225133", "001", "000001", "C"},
               std::tuple{"0301080232", "20151210", "223905", "002", "000004", "T"}}) {
             LinhaEsperada l;
-            l.campo(1, "16").campo(3, "35").campo(5, "201512").campo(11, "2023067").campo(18, "898001234567890");
-            l.campo(33, "20151203").campo(41, proc).campo(51, cbo).campo(57, "980016287380843").campo(72, data);
+            l.campo(1, "16")
+                .campo(3, "35")
+                .campo(5, "201512")
+                .campo(11, "2023067")
+                .campo(18, "898001234567890");
+            l.campo(33, "20151203")
+                .campo(41, proc)
+                .campo(51, cbo)
+                .campo(57, "980016287380843")
+                .campo(72, data);
             l.campo(80, "115").campo(83, clas).campo(86, qtd).campo(92, "ZUB").campo(95, local);
             l.campo(96, "12345678909");
             c.linhasAcoes << l.fecha(110);
@@ -133,18 +170,31 @@ QList<CasoOuro> casosOuro()
         // No CNS (its zero filler), another system's record, a closing.
         CasoOuro c{"sem CNS, outro sistema, encerrado", 2, u"201511"_s, {}, {}, {}, {}, {}};
         c.colunas = {
-            {u"CO_CNES"_s, u"2023067"_s}, {u"NU_PACIENTE_CNS"_s, u"000000000000000"_s},
-            {u"NU_PACIENTE_CPF"_s, u"98765432100"_s}, {u"NO_PACIENTE"_s, u"ANA LIMA"_s},
-            {u"DT_INICIAL"_s, QDate(2015, 11, 20)}, {u"NU_PRONTUARIO"_s, u"12345"_s},
-            {u"NO_PACIENTE_MAE"_s, u"ROSA LIMA"_s}, {u"DT_NASCIMENTO"_s, QDate(1980, 5, 17)},
-            {u"TP_SEXO"_s, u"F"_s}, {u"CO_RACA_COR"_s, u"01"_s}, {u"CO_ETNIA"_s, nulo},
-            {u"CO_CEP"_s, u"04001000"_s}, {u"CO_TIPO_LOGRADOURO"_s, u"081"_s},
-            {u"DS_LOGRADOURO"_s, u"RUA DOS PINHEIROS"_s}, {u"NU_LOGRADOURO"_s, u"12"_s},
-            {u"DS_BAIRRO"_s, u"PINHEIROS"_s}, {u"ST_PACIENTE_SITUACAO_RUA"_s, u"S"_s},
-            {u"CO_PACIENTE_ORIGEM"_s, u"02"_s}, {u"CO_CID_PRINCIPAL"_s, u"F322"_s},
-            {u"ST_COB_EST_SAUDE_FAMILIA"_s, u"N"_s}, {u"CO_PACIENTE_DESTINO"_s, u"04"_s},
-            {u"DT_ENCERRAMENTO"_s, QDate(2015, 12, 15)}, {u"NU_AUTORIZACAO"_s, u"1234567890123"_s},
-            {u"CO_ENCERRAMENTO"_s, u"31"_s}, {u"CO_CARATER_ATENDIMENTO"_s, u"01"_s},
+            {u"CO_CNES"_s, u"2023067"_s},
+            {u"NU_PACIENTE_CNS"_s, u"000000000000000"_s},
+            {u"NU_PACIENTE_CPF"_s, u"98765432100"_s},
+            {u"NO_PACIENTE"_s, u"ANA LIMA"_s},
+            {u"DT_INICIAL"_s, QDate(2015, 11, 20)},
+            {u"NU_PRONTUARIO"_s, u"12345"_s},
+            {u"NO_PACIENTE_MAE"_s, u"ROSA LIMA"_s},
+            {u"DT_NASCIMENTO"_s, QDate(1980, 5, 17)},
+            {u"TP_SEXO"_s, u"F"_s},
+            {u"CO_RACA_COR"_s, u"01"_s},
+            {u"CO_ETNIA"_s, nulo},
+            {u"CO_CEP"_s, u"04001000"_s},
+            {u"CO_TIPO_LOGRADOURO"_s, u"081"_s},
+            {u"DS_LOGRADOURO"_s, u"RUA DOS PINHEIROS"_s},
+            {u"NU_LOGRADOURO"_s, u"12"_s},
+            {u"DS_BAIRRO"_s, u"PINHEIROS"_s},
+            {u"ST_PACIENTE_SITUACAO_RUA"_s, u"S"_s},
+            {u"CO_PACIENTE_ORIGEM"_s, u"02"_s},
+            {u"CO_CID_PRINCIPAL"_s, u"F322"_s},
+            {u"ST_COB_EST_SAUDE_FAMILIA"_s, u"N"_s},
+            {u"CO_PACIENTE_DESTINO"_s, u"04"_s},
+            {u"DT_ENCERRAMENTO"_s, QDate(2015, 12, 15)},
+            {u"NU_AUTORIZACAO"_s, u"1234567890123"_s},
+            {u"CO_ENCERRAMENTO"_s, u"31"_s},
+            {u"CO_CARATER_ATENDIMENTO"_s, u"01"_s},
             {u"CO_SISTEMA_ORIGEM"_s, u"2"_s},
         };
         c.acoes = {{1, u"0301080208"_s, QDate(2015, 12, 15), 2, u"115"_s, u"001"_s, u"980016287380843"_s,
@@ -154,10 +204,19 @@ QList<CasoOuro> casosOuro()
         a.campo(33, "20151120").campo(41, "20151215").campo(49, d("ANA LIMA") + QByteArray(22, ' '));
         a.campo(79, "12345     ").campo(89, d("ROSA LIMA") + QByteArray(21, ' '));
         a.campo(119, d("RUA DOS PINHEIROS") + QByteArray(13, ' ')).campo(149, "12   ").brancos(154, 10);
-        a.campo(164, "04001000").campo(172, "355030 ").campo(179, "19800517").campo(187, "F").campo(188, "01");
+        a.campo(164, "04001000")
+            .campo(172, "355030 ")
+            .campo(179, "19800517")
+            .campo(187, "F")
+            .campo(188, "01");
         a.brancos(190, 30).campo(220, "010").brancos(223, 4).brancos(227, 11).brancos(238, 11);
         a.campo(249, "31").campo(251, "20151215").campo(259, "F322").brancos(263, 12).brancos(275, 4);
-        a.campo(279, "01").campo(281, "02").campo(283, "N").brancos(284, 7).campo(291, "00001").campo(296, "04");
+        a.campo(279, "01")
+            .campo(281, "02")
+            .campo(283, "N")
+            .brancos(284, 7)
+            .campo(291, "00001")
+            .campo(296, "04");
         a.brancos(298, 3).campo(301, "S").campo(302, "N").brancos(303, 3).campo(306, "1234567890123");
         a.campo(319, d("PINHEIROS") + QByteArray(21, ' ')).campo(349, "081").brancos(352, 40);
         a.campo(392, "98765432100").campo(403, "N");
@@ -176,21 +235,31 @@ QList<CasoOuro> casosOuro()
         // optional columns empty.
         CasoOuro c{"sem CPF, ação com opcionais vazios", 3, u"201510"_s, {}, {}, {}, {}, {}};
         c.colunas = {
-            {u"CO_CNES"_s, u"2077396"_s}, {u"NU_PACIENTE_CNS"_s, u"700000000000005"_s},
-            {u"NU_PACIENTE_CPF"_s, u"00000000000"_s}, {u"NO_PACIENTE"_s, u"JOSÉ ÇÃO"_s},
-            {u"DT_INICIAL"_s, QDate(2015, 10, 5)}, {u"DT_NASCIMENTO"_s, QDate(2001, 2, 3)},
-            {u"TP_SEXO"_s, u"M"_s}, {u"ST_PACIENTE_SEM_CPF_REGCIVIL"_s, u"S"_s},
+            {u"CO_CNES"_s, u"2077396"_s},
+            {u"NU_PACIENTE_CNS"_s, u"700000000000005"_s},
+            {u"NU_PACIENTE_CPF"_s, u"00000000000"_s},
+            {u"NO_PACIENTE"_s, u"JOSÉ ÇÃO"_s},
+            {u"DT_INICIAL"_s, QDate(2015, 10, 5)},
+            {u"DT_NASCIMENTO"_s, QDate(2001, 2, 3)},
+            {u"TP_SEXO"_s, u"M"_s},
+            {u"ST_PACIENTE_SEM_CPF_REGCIVIL"_s, u"S"_s},
             {u"CO_SISTEMA_ORIGEM"_s, u"1"_s},
         };
         c.acoes = {{1, u"0301080216"_s, QDate(2015, 10, 5), 1, {}, {}, {}, {}, {}}};
         LinhaEsperada a;
         a.campo(1, "15").campo(3, "35").campo(5, "201510").campo(11, "2077396").campo(18, "700000000000005");
         a.campo(33, "20151005").brancos(41, 8).campo(49, d("JOSE CAO") + QByteArray(22, ' ')).brancos(79, 10);
-        a.brancos(89, 30).brancos(119, 30).brancos(149, 5).brancos(154, 10).brancos(164, 8).campo(172, "355030 ");
+        a.brancos(89, 30).brancos(119, 30).brancos(149, 5).brancos(154, 10).brancos(164, 8).campo(172,
+                                                                                                  "355030 ");
         a.campo(179, "20010203").campo(187, "M").brancos(188, 2).brancos(190, 30).campo(220, "010");
         a.brancos(223, 4).brancos(227, 11).brancos(238, 11).brancos(249, 2).brancos(251, 8).brancos(259, 4);
         a.brancos(263, 12).brancos(275, 4).brancos(279, 2).brancos(281, 2).brancos(283, 1).brancos(284, 7);
-        a.campo(291, "00001").brancos(296, 2).campo(298, "ZUB").campo(301, "N").campo(302, "N").brancos(303, 3);
+        a.campo(291, "00001")
+            .brancos(296, 2)
+            .campo(298, "ZUB")
+            .campo(301, "N")
+            .campo(302, "N")
+            .brancos(303, 3);
         a.brancos(306, 13).brancos(319, 30).brancos(349, 3).brancos(352, 40).campo(392, "00000000000");
         a.campo(403, "S");
         c.atendimento = a.fecha(407);
@@ -296,7 +365,8 @@ ResultadoExportacao TstExportacao::exporta(const QString &nome)
 
 QString TstExportacao::fase(int sq, const QString &mov)
 {
-    return texto(inst.dm->BDJUVO, u"SELECT ST_FASE FROM TB_ATENDIMENTO WHERE SQ_ATENDIMENTO = :S AND NU_CMPT_MOVIMENTO = :M"_s,
+    return texto(inst.dm->BDJUVO,
+                 u"SELECT ST_FASE FROM TB_ATENDIMENTO WHERE SQ_ATENDIMENTO = :S AND NU_CMPT_MOVIMENTO = :M"_s,
                  {{u"S"_s, sq}, {u"M"_s, mov}});
 }
 
@@ -342,7 +412,8 @@ void TstExportacao::mesPequenoByteAByte()
     // patient without CNS (one row) starts the first group; the first row of
     // JOÃO's attendance ends it and is passed over; its second row starts a
     // group, ended by the one row of the other CNES, passed over too.
-    const qint64 soma = (2023067LL + 0) + (301080208LL + 2) + (2023067LL + 898001234567890LL) + (301080232LL + 4);
+    const qint64 soma =
+        (2023067LL + 0) + (301080208LL + 2) + (2023067LL + 898001234567890LL) + (301080232LL + 4);
     const QByteArray controle = QByteArray::number(soma % 1111 + 1111);
     QCOMPARE(r.campoControle, QString::fromLatin1(controle));
 
@@ -380,17 +451,22 @@ void TstExportacao::mesPequenoByteAByte()
         if (l.endsWith('\r'))
             l.chop(1);
     }
-    QCOMPARE(linhas[2], d("05/01/2016  09:03:07    RELATORIO DE OCORRENCIA NA EXPORTA\xC7\xC3O DO JUVO        201512"));
+    QCOMPARE(linhas[2],
+             d("05/01/2016  09:03:07    RELATORIO DE OCORRENCIA NA EXPORTA\xC7\xC3O DO JUVO        201512"));
     QCOMPARE(linhas[9], d("     NOME : SECRETARIA MUNICIPAL DE SA\xDA") + "DE DE S\xC3O PAULO");
     QCOMPARE(linhas[26], "     NOME: " + QFile::encodeName(r.arquivo));
     QCOMPARE(linhas[27], d("     ATENDIMENTOS EXPORTADOS : 3"));
-    QCOMPARE(linhas[28], d("     TOTAL DE A\xC7\xD5" "ES          : 4"));
-    QCOMPARE(linhas[29], d("     SOMA DAS QUANT DAS A\xC7\xD5" "ES: 8"));
+    QCOMPARE(linhas[28], d("     TOTAL DE A\xC7\xD5"
+                           "ES          : 4"));
+    QCOMPARE(linhas[29], d("     SOMA DAS QUANT DAS A\xC7\xD5"
+                           "ES: 8"));
     QCOMPARE(linhas[44], "CAMPO DE CONTROLE : " + controle);
 
     for (int sq : {1, 2, 3})
         QCOMPARE(fase(sq), u"2"_s);
-    QCOMPARE(texto(inst.dm->BDJUVO, u"SELECT COUNT(*) FROM TB_ATENDIMENTO WHERE DT_EXPORTACAO = '2016-01-05'"_s), u"3"_s);
+    QCOMPARE(
+        texto(inst.dm->BDJUVO, u"SELECT COUNT(*) FROM TB_ATENDIMENTO WHERE DT_EXPORTACAO = '2016-01-05'"_s),
+        u"3"_s);
     // Nothing else is left in the folder (no temporary file).
     QCOMPARE(QDir(saida->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u"AAX.DEZ"_s, u"AAX_PROTOCOLO.DEZ"_s}));
@@ -406,34 +482,35 @@ void TstExportacao::execucao_data()
     QTest::addColumn<QStringList>("fases"); // of the cases, after the run
     QTest::addColumn<QString>("contagem");  // header's record count, when written
 
-    const QString pergunta = u"O MOVIMENTO A SER EXPORTADO POSSUI ATENDIMENTO COM ERRO.\nO ATENDIMENTO COM ERRO NÃO "
-                             u"SERÁ EXPORTADO.\n\nDESEJA CONTINUAR?"_s;
+    const QString pergunta =
+        u"O MOVIMENTO A SER EXPORTADO POSSUI ATENDIMENTO COM ERRO.\nO ATENDIMENTO COM ERRO NÃO "
+        u"SERÁ EXPORTADO.\n\nDESEJA CONTINUAR?"_s;
     const QString sucesso = u"ARQUIVO DE EXPORTAÇÃO GERADO COM SUCESSO!"_s;
     const int concluida = ResultadoExportacao::Concluida, recusada = ResultadoExportacao::Recusada;
 
-    QTest::newRow("nome vazio") << u"  "_s << QList<Caso>{{1, u"201512"_s, u"1"_s, u"0"_s, {1}}} << QList<Resposta>{}
-                                << QStringList{u"NOME DO ARQUIVO NÃO INFORMADO!"_s} << recusada
-                                << QStringList{u"1"_s} << QString();
-    QTest::newRow("nenhum atendimento") << u"X"_s << QList<Caso>{} << QList<Resposta>{}
-                                        << QStringList{u"NÃO HÁ ATENDIMENTOS PARA EXPORTAR!"_s} << recusada
-                                        << QStringList{} << QString();
+    QTest::newRow("nome vazio") << u"  "_s << QList<Caso>{{1, u"201512"_s, u"1"_s, u"0"_s, {1}}}
+                                << QList<Resposta>{} << QStringList{u"NOME DO ARQUIVO NÃO INFORMADO!"_s}
+                                << recusada << QStringList{u"1"_s} << QString();
+    QTest::newRow("nenhum atendimento")
+        << u"X"_s << QList<Caso>{} << QList<Resposta>{}
+        << QStringList{u"NÃO HÁ ATENDIMENTOS PARA EXPORTAR!"_s} << recusada << QStringList{} << QString();
     // 201508 is four months before 201512: outside the window.
     QTest::newRow("só de quatro meses antes")
         << u"X"_s << QList<Caso>{{1, u"201508"_s, u"1"_s, u"0"_s, {1}}} << QList<Resposta>{}
-        << QStringList{u"NÃO HÁ ATENDIMENTOS PARA EXPORTAR!"_s} << recusada << QStringList{u"1"_s} << QString();
-    QTest::newRow("um na fase 0")
-        << u"X"_s
-        << QList<Caso>{{1, u"201512"_s, u"1"_s, u"0"_s, {1}}, {2, u"201512"_s, u"0"_s, u"0"_s, {1}}}
-        << QList<Resposta>{} << QStringList{u"EXISTE ATENDIMENTO SEM VERIFICAÇÃO DE PENDÊNCIA!"_s} << recusada
-        << QStringList{u"1"_s, u"0"_s} << QString();
+        << QStringList{u"NÃO HÁ ATENDIMENTOS PARA EXPORTAR!"_s} << recusada << QStringList{u"1"_s}
+        << QString();
+    QTest::newRow("um na fase 0") << u"X"_s
+                                  << QList<Caso>{{1, u"201512"_s, u"1"_s, u"0"_s, {1}},
+                                                 {2, u"201512"_s, u"0"_s, u"0"_s, {1}}}
+                                  << QList<Resposta>{}
+                                  << QStringList{u"EXISTE ATENDIMENTO SEM VERIFICAÇÃO DE PENDÊNCIA!"_s}
+                                  << recusada << QStringList{u"1"_s, u"0"_s} << QString();
     QTest::newRow("com erro, resposta Não")
-        << u"X"_s
-        << QList<Caso>{{1, u"201512"_s, u"1"_s, u"0"_s, {1}}, {2, u"201512"_s, u"1"_s, u"1"_s, {1}}}
+        << u"X"_s << QList<Caso>{{1, u"201512"_s, u"1"_s, u"0"_s, {1}}, {2, u"201512"_s, u"1"_s, u"1"_s, {1}}}
         << QList<Resposta>{Resposta::Nao} << QStringList{pergunta} << recusada << QStringList{u"1"_s, u"1"_s}
         << QString();
     QTest::newRow("com erro, resposta padrão")
-        << u"X"_s
-        << QList<Caso>{{1, u"201512"_s, u"1"_s, u"0"_s, {1}}, {2, u"201512"_s, u"1"_s, u"1"_s, {1}}}
+        << u"X"_s << QList<Caso>{{1, u"201512"_s, u"1"_s, u"0"_s, {1}}, {2, u"201512"_s, u"1"_s, u"1"_s, {1}}}
         << QList<Resposta>{} << QStringList{pergunta} << recusada << QStringList{u"1"_s, u"1"_s} << QString();
     QTest::newRow("com erro, resposta Sim")
         << u"X"_s
@@ -448,7 +525,8 @@ void TstExportacao::execucao_data()
     QTest::newRow("já exportado e verificado")
         << u"X"_s
         << QList<Caso>{{1, u"201512"_s, u"2"_s, u"0"_s, {1}}, {2, u"201510"_s, u"1"_s, u"0"_s, {1, 2}}}
-        << QList<Resposta>{} << QStringList{sucesso} << concluida << QStringList{u"2"_s, u"2"_s} << u"000002"_s;
+        << QList<Resposta>{} << QStringList{sucesso} << concluida << QStringList{u"2"_s, u"2"_s}
+        << u"000002"_s;
 }
 
 void TstExportacao::execucao()
@@ -519,7 +597,8 @@ void TstExportacao::marcaSoOsEscritos()
     QCOMPARE(fase(1), u"2"_s);
     QCOMPARE(fase(2), u"1"_s);
     QCOMPARE(fase(3), u"2"_s);
-    QCOMPARE(texto(inst.dm->BDJUVO, u"SELECT DT_EXPORTACAO FROM TB_ATENDIMENTO WHERE SQ_ATENDIMENTO = 2"_s), QString());
+    QCOMPARE(texto(inst.dm->BDJUVO, u"SELECT DT_EXPORTACAO FROM TB_ATENDIMENTO WHERE SQ_ATENDIMENTO = 2"_s),
+             QString());
 }
 
 void TstExportacao::atualizaExportacao()
@@ -545,7 +624,8 @@ void TstExportacao::atualizaExportacao()
         QCOMPARE(texto(inst.dm->BDJUVO, data, {{u"S"_s, sq}}), QString());
 
     // Another number than the file's: nothing is marked.
-    executa(inst.dm->BDJUVO, u"UPDATE TB_ATENDIMENTO SET ST_FASE = '1', DT_EXPORTACAO = NULL WHERE ST_FASE = '2'"_s);
+    executa(inst.dm->BDJUVO,
+            u"UPDATE TB_ATENDIMENTO SET ST_FASE = '1', DT_EXPORTACAO = NULL WHERE ST_FASE = '2'"_s);
     {
         TDMExportacao e(*inst.dm);
         QVERIFY_THROWS_EXCEPTION(ErroBanco, e.AtualizaExportacao(3));

@@ -25,18 +25,20 @@
 using namespace Qt::StringLiterals;
 using namespace producao;
 
-namespace {
+namespace
+{
 
 QStringList linhasDoLog(const TFrmBackup_Restore &f)
 {
     return f.MemLog->toPlainText().split(u'\n');
 }
 
-const QStringList kInicioBackup = {QString(69, u'-'), u"   CLIQUE NO BOTÃO COPIAR PARA INICIAR A CÓPIA DA BASE DE DADOS"_s,
+const QStringList kInicioBackup = {QString(69, u'-'),
+                                   u"   CLIQUE NO BOTÃO COPIAR PARA INICIAR A CÓPIA DA BASE DE DADOS"_s,
                                    QString(69, u'-'), QString()};
-const QStringList kInicioRestauracao = {QString(69, u'-'),
-                                        u"CLIQUE NO BOTÃO RESTAURAR PARA INICIAR A RESTAURAÇÃO DA BASE DE DADOS"_s,
-                                        QString(69, u'-'), QString()};
+const QStringList kInicioRestauracao = {
+    QString(69, u'-'), u"CLIQUE NO BOTÃO RESTAURAR PARA INICIAR A RESTAURAÇÃO DA BASE DE DADOS"_s,
+    QString(69, u'-'), QString()};
 
 } // namespace
 
