@@ -151,11 +151,6 @@ void TDMConsistencia::CarregaTabelas()
             codigos.insert(c.valor(i).toString().trimmed());
         m_tabelas[t] = std::move(codigos);
     }
-    m_mensagens.clear();
-    Consulta m(m_dm.BDJUVOTAB, u"SELECT * FROM TB_MENSAGEM"_s);
-    m.executa();
-    while (m.proximo())
-        m_mensagens.insert(m.texto(u"CO_MENSAGEM"_s).trimmed(), m.texto(u"DS_MENSAGEM"_s));
     m_carregadas = true;
 }
 

@@ -97,8 +97,8 @@ public:
     TDMConsistencia(const TDMConsistencia &) = delete;
     TDMConsistencia &operator=(const TDMConsistencia &) = delete;
 
-    // Loads the seven code tables and the message list from the reference
-    // database; forgets the procedures already looked up.
+    // Loads the seven code tables from the reference database; forgets the
+    // procedures already looked up.
     void CarregaTabelas();
     bool TabelasCarregadas() const { return m_carregadas; }
     // Exact, case-sensitive search of a code; throws when the tables were
@@ -164,7 +164,6 @@ private:
     std::unique_ptr<Banco> m_conexao;
     std::array<QSet<QString>, QuantidadeTabelas> m_tabelas;
     bool m_carregadas = false;
-    QHash<QString, QString> m_mensagens;
     QHash<QString, ResultadoProcedimento> m_procedimentos;
 
     std::unique_ptr<TransacaoLote> m_transacao;
