@@ -273,7 +273,7 @@ int main(int argc, char *argv[])
                            .arg(100 * s / total, 0, 'f', 0);
         };
         saida() << u"onde vai o tempo (passos medidos em separado, total %1 s):\n"_s.arg(total, 0, 'f', 3);
-        parte(u"tabelas de códigos e mensagens"_s, tabelas);
+        parte(u"as sete tabelas de códigos"_s, tabelas);
         parte(u"seleção dos atendimentos (SELECT *, lidos para a memória)"_s, selecao);
         parte(u"exclusão dos achados antigos da competência"_s, exclusao);
         parte(u"regras (com a leitura da primeira ação e os achados)"_s, consistir);
