@@ -249,13 +249,34 @@ int main(int argc, char *argv[])
             if (!dm.Inicia())
                 qFatal("installation: %s", qPrintable(dm.UltimoErroConexao));
             TDMKITQEP kit(dm);
+            // Where the time goes: the steps the import announces, and what
+            // follows the commit (the index statistics).
+            QElapsedTimer relogio;
+            QStringList etapas;
+            QString etapaAtual;
+            qint64 inicioEtapa = 0;
+            auto fechaEtapa = [&] {
+                if (!etapaAtual.isEmpty())
+                    etapas << u"%1 %2 s"_s.arg(etapaAtual).arg((relogio.nsecsElapsed() - inicioEtapa) / 1e9, 0, 'f', 2);
+                inicioEtapa = relogio.nsecsElapsed();
+            };
             ProgressoImportacao progresso;
             progresso.processaEventos = [] { QCoreApplication::processEvents(); };
+            progresso.etapa = [&](const QString &e) {
+                fechaEtapa();
+                etapaAtual = e.section(u' ', 0, 0);
+            };
+            progresso.terminou = [&](bool) {
+                fechaEtapa();
+                etapaAtual = u"Estatísticas"_s;
+            };
             auto importa = [&](const QString &titulo) {
-                QElapsedTimer relogio;
+                etapas.clear();
+                etapaAtual.clear();
                 relogio.start();
                 const ResultadoImportacao r = kit.ImportaCEP(zip, progresso);
                 const double s = relogio.nsecsElapsed() / 1e9;
+                fechaEtapa();
                 if (r.situacao != ResultadoImportacao::Concluida)
                     qFatal("import failed: %s", qPrintable(r.mensagem));
                 saida() << u"[%1] %2: %3 linhas em %4 s = %5 linhas/s; pico de memória %6 MB\n"_s.arg(rodada)
@@ -263,7 +284,8 @@ int main(int argc, char *argv[])
                                .arg(r.gravados)
                                .arg(s, 0, 'f', 2)
                                .arg(r.gravados / s, 0, 'f', 0)
-                               .arg(picoMemoriaKB() / 1024.0, 0, 'f', 1);
+                               .arg(picoMemoriaKB() / 1024.0, 0, 'f', 1)
+                        << u"    ("_s << etapas.join(u", "_s) << u")\n"_s;
                 saida().flush();
                 return r.gravados / s;
             };

@@ -291,6 +291,9 @@ ResultadoImportacao TDMKITQEP::ImportaCEP(const QString &arquivoZip, const Progr
     }
     transacao.reset();
     compartilhada.reset();
+    // Indexes filled in one go keep the selectivity they had empty, with
+    // which the server plans the postal-code joins badly.
+    imp.etapa(u"Atualizando estatísticas dos índices"_s);
     AtualizaEstatisticasIndices(banco);
     return imp.sucesso(gravados);
 }
@@ -425,6 +428,9 @@ ResultadoImportacao TDMKITQEP::ImportaEquipes(const QString &arquivoZip, const P
     }
     transacao.reset();
     compartilhada.reset();
+    // Indexes filled in one go keep the selectivity they had empty, with
+    // which the server plans the postal-code joins badly.
+    imp.etapa(u"Atualizando estatísticas dos índices"_s);
     AtualizaEstatisticasIndices(banco);
     return imp.sucesso(gravados);
 }

@@ -739,7 +739,8 @@ void TstCepEquipes::linhaDeComando()
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(saida.split(u'\n', Qt::SkipEmptyParts),
              (QStringList{u"Conferindo CEP.txt"_s, u"Apagando registro para importação, aguarde ..."_s,
-                          u"Gravando TB_CEP"_s, u"Confirmando"_s, u"SUCESSO: ARQUIVO IMPORTADO COM SUCESSO!"_s,
+                          u"Gravando TB_CEP"_s, u"Confirmando"_s, u"Atualizando estatísticas dos índices"_s,
+                          u"SUCESSO: ARQUIVO IMPORTADO COM SUCESSO!"_s,
                           u"4 linhas lidas, 3 CEPs gravados"_s}));
 
     const QString equipes = outra.caminho(u"EQUIPESESFBRASIL201503.zip"_s);
