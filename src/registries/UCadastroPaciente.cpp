@@ -65,14 +65,16 @@ QLineEdit *campoComMascara(const QString &nome, const QString &mascara)
     return e;
 }
 
-// An input as wide as the characters it holds (its mask, when it has one).
-void larguraDe(QLineEdit *e, int caracteres)
+// An input as wide as what it holds, one character to spare: a sample of
+// its widest content ("00000000000", "MMM", the mask itself).
+void larguraDe(QLineEdit *e, const QString &amostra)
 {
-    const QString modelo = e->inputMask().isEmpty() ? QString(caracteres, u'W')
-                                                    : e->inputMask().section(u';', 0, 0);
-    const int digitos = e->inputMask().isEmpty() ? caracteres : int(modelo.size());
-    const QString amostra = e->inputMask().isEmpty() ? QString(digitos, u'M') : QString(digitos, u'0');
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(amostra) + 14);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(amostra + u'0') + 18);
+}
+
+void larguraDaMascara(QLineEdit *e)
+{
+    larguraDe(e, e->inputMask().section(u';', 0, 0));
 }
 
 // What a code stands for: shown, never typed into.
@@ -247,20 +249,18 @@ void TFrmCadastroPaciente::montaDigitacao()
     BtnCEP = botaoConsulta(u"BtnCEP"_s);
     BtnTipoLogradouro = botaoConsulta(u"BtnTipoLogradouro"_s);
 
-    larguraDe(MskCPF, 0);
-    larguraDe(EdtCNS, 15);
-    EdtCNS->setFixedWidth(MskCPF->fontMetrics().horizontalAdvance(QString(15, u'0')) + 14);
+    for (QLineEdit *e : {MskCPF, MskNascimento, MskCEP})
+        larguraDaMascara(e);
+    larguraDe(EdtCNS, QString(15, u'0'));
     for (QLineEdit *e : {EdtSemCPF, EdtSexo, EdtSituacaoRua})
-        larguraDe(e, 1);
-    larguraDe(EdtProntuario, 10);
-    larguraDe(MskNascimento, 0);
-    larguraDe(MskCEP, 0);
+        larguraDe(e, u"M"_s);
+    larguraDe(EdtProntuario, QString(10, u'0'));
     for (QLineEdit *e : {EdtNacionalidade, EdtRacaCor, EdtEtnia, EdtTipoLogradouro})
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(u"00000"_s) + 14);
+        larguraDe(e, u"0000"_s);
     for (QLineEdit *e : {EdtCelular, EdtTelefone})
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(12, u'0')) + 14);
-    EdtUF->setFixedWidth(EdtUF->fontMetrics().horizontalAdvance(u"MMM"_s) + 14);
-    EdtNumero->setFixedWidth(EdtNumero->fontMetrics().horizontalAdvance(u"000000"_s) + 14);
+        larguraDe(e, QString(11, u'0'));
+    larguraDe(EdtUF, u"MM"_s);
+    larguraDe(EdtNumero, u"00000"_s);
     for (QLineEdit *e : {EdtNacionalidade, EdtRacaCor, EdtEtnia, MskCEP, EdtTipoLogradouro})
         e->setToolTip(kDicaConsulta);
 
