@@ -467,6 +467,14 @@ ResultadoExportacao TDMExportacao::GravaArquivoProducao(const QString &caminho,
         Erro(r.mensagem);
         return r;
     }
+    // The marking was committed on the export's own connection: the shared
+    // transaction starts again so that the windows read it.
+    try {
+        if (m_dm.BDJUVO.transacaoAtiva())
+            m_dm.BDJUVO.confirmaRetendo();
+    } catch (const ErroBanco &) {
+        // The next window that needs it starts it again.
+    }
     r.situacao = ResultadoExportacao::Concluida;
     r.mensagem = u"ARQUIVO DE EXPORTAÇÃO GERADO COM SUCESSO!"_s;
     Sucesso(r.mensagem);
