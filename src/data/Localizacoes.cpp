@@ -266,7 +266,9 @@ FiltroLocaliza FiltroLocalizacao(const DefinicaoLocaliza &definicao, int opcao, 
     // found where it is not.
     f.condicao = o.colunaBusca + u" CONTAINING CAST(:P AS VARCHAR(%1))"_s.arg(TamanhoMaximoProcura);
     f.semIndice = o.semIndice;
-    f.poucasLinhas = o.digitosPoucos > 0 && procurado.size() >= o.digitosPoucos && soDigitos(procurado);
+    // Zeros alone are no such run: they find every zero filler.
+    f.poucasLinhas = o.digitosPoucos > 0 && procurado.size() >= o.digitosPoucos && soDigitos(procurado) &&
+                     procurado.count(u'0') != procurado.size();
     return f;
 }
 

@@ -60,9 +60,9 @@ struct OpcaoLocaliza {
     // A code of exactly this many digits is looked up by equality, which
     // finds the same rows as CONTAINING and uses the key; 0 when none.
     int digitosCodigo = 0;
-    // A run of at least this many digits is found in few rows: reading the
-    // table once and sorting those few beats walking the whole index in
-    // order for them; 0 when none.
+    // A run of at least this many digits (not all zeros, which find every
+    // zero filler) is found in few rows: reading the table once and sorting
+    // those few beats walking the whole index in order for them; 0 when none.
     int digitosPoucos = 0;
 };
 
