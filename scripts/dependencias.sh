@@ -6,7 +6,8 @@ set -euo pipefail
 pacotes=(build-essential cmake qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase
          libgl-dev firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
          qt6-translations-l10n
-         libzip-dev pkgconf fonts-dejavu-core)
+         libzip-dev pkgconf fonts-dejavu-core
+         libxlsxwriter-dev)
 if [ "${1:-}" = teste ]; then
     pacotes+=(firebird3.0-server xvfb poppler-utils)
 fi

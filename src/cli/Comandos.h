@@ -39,3 +39,7 @@ int ComandoRelatorioErros(TDMJUVO &dm, const QStringList &argumentos);
 int ComandoExportar(TDMJUVO &dm, const QStringList &argumentos);
 int ComandoBackup(TDMJUVO &dm, const QStringList &argumentos);
 int ComandoRestaurar(TDMJUVO &dm, const QStringList &argumentos);
+
+// Commands of the attendance listing and the attendance mirror.
+int ComandoRelatorioAtendimentos(TDMJUVO &dm, const QStringList &argumentos);
+int ComandoEspelho(TDMJUVO &dm, const QStringList &argumentos);

@@ -71,19 +71,26 @@ DocumentoRelatorio::DocumentoRelatorio(const QString &titulo, QPageLayout::Orien
 {
 }
 
+void DocumentoRelatorio::acrescenta(Item item)
+{
+    item.novaPagina = m_novaPagina;
+    m_novaPagina = false;
+    m_itens.append(std::move(item));
+}
+
 void DocumentoRelatorio::CabecalhoGrupo(int nivel, const Banda &banda, bool repeteNaNovaPagina)
 {
-    m_itens.append(Item{Papel::CabecalhoGrupo, std::max(0, nivel), banda, repeteNaNovaPagina});
+    acrescenta(Item{Papel::CabecalhoGrupo, std::max(0, nivel), banda, repeteNaNovaPagina});
 }
 
 void DocumentoRelatorio::Detalhe(const Banda &banda)
 {
-    m_itens.append(Item{Papel::Detalhe, 0, banda, false});
+    acrescenta(Item{Papel::Detalhe, 0, banda, false});
 }
 
 void DocumentoRelatorio::SubDetalhe(const Banda &banda)
 {
-    m_itens.append(Item{Papel::SubDetalhe, 0, banda, false});
+    acrescenta(Item{Papel::SubDetalhe, 0, banda, false});
 }
 
 void DocumentoRelatorio::MontaPorLinhas(int quantidade, const QList<Grupo> &grupos,
@@ -182,15 +189,18 @@ QList<DocumentoRelatorio::Pagina> DocumentoRelatorio::pagina(const Medidas &m) c
         qreal necessario = m.alturas[i];
         const bool cabecalho = item.papel == Papel::CabecalhoGrupo;
         if (cabecalho) {
-            // A header goes with the headers under it and the first band.
+            // A header goes with the headers under it and the first band
+            // (none when the next band starts a page of its own).
             for (int j = i + 1; j < n; ++j) {
+                if (m_itens[j].novaPagina)
+                    break;
                 necessario += m.alturas[j];
                 if (m_itens[j].papel != Papel::CabecalhoGrupo)
                     break;
             }
             ativos.resize(std::min<qsizetype>(ativos.size(), item.nivel));
         }
-        if (comConteudo && y + necessario > corpo + 1e-6) {
+        if (comConteudo && (item.novaPagina || y + necessario > corpo + 1e-6)) {
             paginas.append(Pagina());
             y = 0;
             comConteudo = false;

@@ -86,6 +86,9 @@ public:
     void CabecalhoGrupo(int nivel, const Banda &banda, bool repeteNaNovaPagina = false);
     void Detalhe(const Banda &banda);
     void SubDetalhe(const Banda &banda);
+    // The next band starts a new page (unless nothing is printed yet on the
+    // page it would start).
+    void NovaPagina() { m_novaPagina = true; }
 
     // A group of a row-driven report: its header is printed before the first
     // row and whenever the key differs from the previous row's (or an outer
@@ -124,6 +127,7 @@ private:
         int nivel;
         Banda banda;
         bool repete;
+        bool novaPagina = false;
     };
     struct Colocacao {
         int item;
@@ -138,5 +142,8 @@ private:
     void desenhaCabecalho(QPainter &p, const Medidas &m, int numero) const;
     void desenhaBanda(QPainter &p, const Medidas &m, const Banda &banda, qreal y) const;
 
+    void acrescenta(Item item);
+
     QList<Item> m_itens;
+    bool m_novaPagina = false;
 };
