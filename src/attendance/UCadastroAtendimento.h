@@ -1,0 +1,147 @@
+#pragma once
+
+#include "attendance/UDMAtendimento.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class CamposLigados;
+class ConvencoesEntrada;
+class FiltroTeclas;
+class ModeloAcoes;
+class ModeloConsulta;
+class QCheckBox;
+class QGroupBox;
+class QIdentityProxyModel;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class TPagAcoes;
+class TPagAtendimento;
+class TPagUsuario;
+
+// The attendance window ("Cadastro de Atendimento Psicossocial"): a search
+// page that lists, filters, counts and deletes the attendances and takes
+// the key of a new one, and an entry page with the record's header strip,
+// its data sub-pages and its findings. One page is shown at a time. The
+// window collects what is typed; the list, the checks, the record and its
+// save are TDMAtendimento's.
+class TFrmCadastroAtendimento : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmCadastroAtendimento(QWidget *parent = nullptr);
+    ~TFrmCadastroAtendimento() override;
+
+    TDMAtendimento DMAtendimento;
+    // How the patient lookup is shown (modally); tests answer it instead.
+    std::function<int(QDialog &)> ExecutaModal;
+
+    QTabWidget *PgcAtendimento;
+    QWidget *TabPesquisa;
+    QWidget *TabDigitacao;
+
+    // Search page: the key panel, in tab order
+    QLineEdit *MskMes;
+    QLineEdit *EdtCNES;
+    QLineEdit *EdtIdentificacao;
+    QToolButton *BtnLocalizaPaciente;
+    QLineEdit *MskAdmissao;
+    QPushButton *BtnLocalizar;
+    QCheckBox *ChkSemCPF;
+    // the filter group and the buttons
+    QGroupBox *RgFiltro;
+    QRadioButton *RbComErros;
+    QRadioButton *RbSemErros;
+    QRadioButton *RbTodos;
+    QPushButton *BtnIncluir;
+    QPushButton *BtnEditar;
+    QPushButton *BtnExcluir;
+    QPushButton *BtnCancelarPesquisa;
+    QPushButton *BtnFecharPesquisa;
+    // the list and the selected attendance's lines
+    QTableView *GrdAtendimento;
+    ModeloConsulta *ClntPesqAtendimento;
+    QTableView *GrdPesqAcoes;
+    ModeloAcoes *ClntPesqAcoes;
+    QLabel *LblTotal;
+
+    // Entry page: the header strip
+    QLineEdit *EdtCabMes;
+    QLineEdit *EdtCabCNES;
+    QLineEdit *EdtCabIdentificacao;
+    QLineEdit *EdtCabSemCPF;
+    QLineEdit *EdtCabAdmissao;
+    // the sub-pages
+    QTabWidget *PgcDigitacao;
+    TPagUsuario *PagUsuario;
+    TPagAtendimento *PagAtendimento;
+    TPagAcoes *PagAcoes;
+    QWidget *TabErros;
+    QListWidget *LstErros;
+    // the buttons
+    QPushButton *BtnPendencia;
+    QPushButton *BtnGravar;
+    QPushButton *BtnCancelar;
+    QPushButton *BtnFechar;
+
+    ConvencoesEntrada *Entrada;
+    CamposLigados *Campos;
+
+    // The operations of the buttons, for the keyboard and for tests.
+    void Incluir();
+    void Editar();
+    void Gravar();
+    void Localizar();
+    void Excluir();
+    // Back to the search page, the record dropped.
+    void RetornaPesquisa();
+    // The record on the entry page's sub-pages again (after the core changed
+    // it: lines stored, pending changes dropped).
+    void MostraRegistro();
+    // The telephones and drug boxes as the screen holds them.
+    ValoresDaTela Tela() const;
+    bool NaDigitacao() const;
+    int LinhasNaLista() const;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void montaPesquisa();
+    void montaDigitacao();
+    void mostraPagina(QWidget *pagina);
+    void abreLista();
+    void mostraTotal(int total);
+    void ajustaGrade();
+    void mostraAcoesDaLinha();
+    ChaveAtendimento chaveDigitada() const;
+    void mostraCabecalho();
+    void mostraTela(const ValoresDaTela &tela);
+    void mostraAchados();
+    void limpaMarcas();
+    void aplicaFiltro();
+    void cancelarDigitacao();
+    void localizaPaciente();
+    void voltaPara(QWidget *campo);
+    void erroBanco(const QString &texto);
+    bool verificaIdentificacao();
+    bool verificaCNES();
+    bool verificaAdmissao();
+    bool verificaDataConclusao();
+    int linhaAtual() const;
+
+    FiltroTeclas *m_teclas;
+    QIdentityProxyModel *m_grade;
+    // While the window itself moves the cursor no field is being left by
+    // the user: nothing is checked.
+    bool m_transicao = false;
+    bool m_localizando = false;
+};
