@@ -286,6 +286,11 @@ QHash<QString, QString> TDMRelatorio::tabela(Banco &banco, const QString &sql)
 QList<AtendimentoRelatorio> TDMRelatorio::SelecionaAtendimentos(const FiltroAtendimento &filtro,
                                                                 bool comDescricoes)
 {
+    // A value longer than its column is in no attendance (the server would
+    // refuse to compare it).
+    if (filtro.Competencia.trimmed().size() > 6 || filtro.CNES.trimmed().size() > 7 ||
+        filtro.Equipe.trimmed().size() > 10)
+        return {};
     Banco &b = Conexao();
     // One snapshot for the attendances and their actions.
     b.desfaz();

@@ -15,7 +15,7 @@ constexpr qreal kLinha = 4.5;
 struct Coluna {
     qreal x, largura;
 };
-constexpr Coluna kRealizacao{0, 19}, kCNES{20, 15}, kCNS{36, 30}, kNome{67, 62}, kAcao{131, 76}, kCBO{209, 50},
+constexpr Coluna kRealizacao{0, 19}, kCNES{20, 15}, kCNS{36, 28}, kNome{65, 58}, kAcao{125, 84}, kCBO{211, 48},
     kEquipe{260, 17};
 
 QString semZeros(const QString &valor)

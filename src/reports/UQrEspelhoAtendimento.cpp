@@ -130,27 +130,30 @@ Banda demaisLinhasAcao(const AcaoRelatorio &a)
 }
 
 // The drug line: the authorisation, the drug-use flag and a box for each
-// kind of drug, marked when the patient uses it.
+// kind of drug, marked when the patient uses it. Captions and values share
+// one line, level at their bottoms.
 Banda linhaDrogas(const AtendimentoRelatorio &a)
 {
     Banda b(kAlturaValor + 1.5);
     const qreal y = 0.5;
-    b.texto(0, 24, u"Nº da Autorização:"_s, Qt::AlignLeft, kRotulo, y, kAlturaValor)
-        .texto(24, 28, a.Autorizacao.trimmed(), Qt::AlignLeft, kValor, y, kAlturaValor)
-        .texto(54, 48, u"Usuário de Álcool e/ou Outras Drogas?"_s, Qt::AlignLeft, kRotulo, y, kAlturaValor)
-        .texto(102, 9, simNao(a.UsuarioDroga), Qt::AlignLeft, kValor, y, kAlturaValor);
+    const Qt::Alignment base = Qt::AlignLeft | Qt::AlignBottom;
+    b.texto(0, 28, u"Nº da Autorização:"_s, base, kRotulo, y, kAlturaValor)
+        .texto(28, 26, a.Autorizacao.trimmed(), base, kValor, y, kAlturaValor)
+        .texto(56, 56, u"Usuário de Álcool e/ou Outras Drogas?"_s, base, kRotulo, y, kAlturaValor)
+        .texto(112, 9, simNao(a.UsuarioDroga), base, kValor, y, kAlturaValor);
     const bool usuario = a.UsuarioDroga.trimmed() == u"S"_s;
     const struct {
         qreal x;
         const char16_t *rotulo;
         QChar letra;
-    } tipos[] = {{114, u"Alcool", u'A'}, {140, u"Crack", u'C'}, {164, u"Outros", u'O'}};
+    } tipos[] = {{123, u"Alcool", u'A'}, {146, u"Crack", u'C'}, {168, u"Outros", u'O'}};
     for (const auto &t : tipos) {
         const bool marcado = usuario && a.TipoDroga.contains(t.letra);
-        b.texto(t.x, 11, QString::fromUtf16(t.rotulo), Qt::AlignLeft, kRotulo, y, kAlturaValor)
-            .texto(t.x + 11, 2, u"["_s, Qt::AlignLeft, kValor, y, kAlturaValor)
-            .texto(t.x + 13, 4, marcado ? u"X"_s : QString(), Qt::AlignHCenter, kValor, y, kAlturaValor)
-            .texto(t.x + 17, 2, u"]"_s, Qt::AlignLeft, kValor, y, kAlturaValor);
+        b.texto(t.x, 11, QString::fromUtf16(t.rotulo), base, kRotulo, y, kAlturaValor)
+            .texto(t.x + 11, 2, u"["_s, base, kValor, y, kAlturaValor)
+            .texto(t.x + 13, 4, marcado ? u"X"_s : QString(), Qt::AlignHCenter | Qt::AlignBottom, kValor, y,
+                   kAlturaValor)
+            .texto(t.x + 17, 2, u"]"_s, base, kValor, y, kAlturaValor);
     }
     return b;
 }
@@ -180,8 +183,8 @@ TQrEspelhoAtendimento::TQrEspelhoAtendimento(const QList<AtendimentoRelatorio> &
                                            {30, 32, u"CNS/CPF"_s, CNSOuCPF(a)},
                                            {64, 76, u"Nome Paciente"_s, a.NomePaciente.trimmed()}});
         identificacao
-            .texto(142, 34, u"Pessoa sem CPF/RegCivil?"_s, Qt::AlignLeft, kRotulo, 0, kAlturaRotulo)
-            .texto(177, -1, simNao(a.SemCpfRegCivil), Qt::AlignLeft, kValor, 0, kAlturaRotulo);
+            .texto(142, 34, u"Pessoa sem CPF/RegCivil?"_s, Qt::AlignLeft | Qt::AlignBottom, kRotulo, 0, kAlturaRotulo)
+            .texto(177, -1, simNao(a.SemCpfRegCivil), Qt::AlignLeft | Qt::AlignBottom, kValor, 0, kAlturaRotulo);
         Detalhe(identificacao);
         Detalhe(linhaCampos({{0, 14, u"Sexo"_s, a.Sexo.trimmed(), Qt::AlignHCenter},
                              {16, 24, u"Dt.Nascimento"_s, data(a.DataNascimento), Qt::AlignLeft | Qt::AlignTop},

@@ -48,6 +48,8 @@ private slots:
     void gruposPorLinhasComSubDetalhes();
     void textoQuebradoAumentaABanda();
     void paisagem();
+    void novaPagina();
+    void novaPaginaNaoPuxaOCabecalhoAnterior();
     void arquivoInacessivel();
 
 private:
@@ -274,6 +276,46 @@ void TstRelatorio::arquivoInacessivel()
     QVERIFY(!doc.GravaPdf(arquivo, &erro));
     QVERIFY(!erro.isEmpty());
     QVERIFY(!QFile::exists(arquivo));
+}
+
+void TstRelatorio::novaPagina()
+{
+    DocumentoRelatorio doc;
+    // On a page still empty it starts nothing.
+    doc.NovaPagina();
+    doc.Detalhe(linha(u"PRIMEIRO"_s));
+    doc.Detalhe(linha(u"AINDA NA PRIMEIRA"_s));
+    doc.NovaPagina();
+    doc.Detalhe(linha(u"SEGUNDO"_s));
+    doc.NovaPagina();
+    doc.CabecalhoGrupo(0, linha(u"TERCEIRO"_s));
+    doc.Detalhe(linha(u"DEPOIS DO TERCEIRO"_s));
+    const QStringList p = paginas(doc, u"novapagina"_s);
+    QCOMPARE(p.size(), 3);
+    QCOMPARE(paginaDe(p, u"PRIMEIRO"_s), 1);
+    QCOMPARE(paginaDe(p, u"AINDA NA PRIMEIRA"_s), 1);
+    QCOMPARE(paginaDe(p, u"SEGUNDO"_s), 2);
+    QCOMPARE(paginaDe(p, u"TERCEIRO"_s), 3);
+    QCOMPARE(paginaDe(p, u"DEPOIS DO TERCEIRO"_s), 3);
+}
+
+void TstRelatorio::novaPaginaNaoPuxaOCabecalhoAnterior()
+{
+    // A header with nothing under it before a band that starts its own
+    // page stays where it is, and is not repeated on that page.
+    DocumentoRelatorio doc;
+    for (int i = 0; i < 40; ++i)
+        doc.Detalhe(linha(u"LINHA %1"_s.arg(i)));
+    doc.CabecalhoGrupo(0, linha(u"GRUPO SEM LINHAS"_s), true);
+    doc.NovaPagina();
+    Banda alta(200);
+    alta.texto(0, 80, u"BANDA DA PAGINA NOVA"_s, Qt::AlignLeft, {}, 0, 4.5);
+    doc.CabecalhoGrupo(0, alta);
+    const QStringList p = paginas(doc, u"semlinhas"_s);
+    QCOMPARE(p.size(), 2);
+    QCOMPARE(paginaDe(p, u"GRUPO SEM LINHAS"_s), 1);
+    QCOMPARE(p[1].count(u"GRUPO SEM LINHAS"_s), 0);
+    QCOMPARE(paginaDe(p, u"BANDA DA PAGINA NOVA"_s), 2);
 }
 
 QTEST_MAIN(TstRelatorio)
