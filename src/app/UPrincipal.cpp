@@ -3,6 +3,7 @@
 #include "app/UAtualiza_Banco.h"
 #include "app/UBackup_Restore.h"
 #include "app/UConfiguracao.h"
+#include "attendance/UCadastroAtendimento.h"
 #include "auth/USenha.h"
 #include "consistency/UFiltroConsistencia.h"
 #include "consistency/UVerificarPendencia.h"
@@ -14,6 +15,8 @@
 #include "registries/UCadastroGestor.h"
 #include "registries/UCadastroPaciente.h"
 #include "registries/UCadastroProfissional.h"
+#include "reports/UFiltroAtendimento.h"
+#include "reports/UFiltroEspelhoAtendimento.h"
 #include "ui/ULocaliza.h"
 #include "data/AtualizaBanco.h"
 #include "data/UDMJUVO.h"
@@ -135,15 +138,24 @@ void TFrmPrincipal::criaMenus()
     });
 
     QMenu *producao = menu(barra, u"MnuProducao"_s, u"PRODUÇÃO"_s);
-    novoItem(producao, u"MnuAtendimentoPsicossocial"_s, u"ATENDIMENTO PSICOSSOCIAL"_s, GuardaG | GuardaK, nenhum);
+    novoItem(producao, u"MnuAtendimentoPsicossocial"_s, u"ATENDIMENTO PSICOSSOCIAL"_s, GuardaG | GuardaK, [this] {
+        TFrmCadastroAtendimento f(this);
+        ExecutaModal(f);
+    });
     novoItem(producao, u"MnuVerificarPendencia"_s, u"VERIFICAR PENDÊNCIA"_s, GuardaG | GuardaK, [this] {
         TFrmVerificarPendencia f(this);
         ExecutaModal(f);
     });
 
     QMenu *relatorio = menu(barra, u"MnuRelatorio"_s, u"RELATÓRIO"_s);
-    novoItem(relatorio, u"MnuEspelhoAtendimento"_s, u"ESPELHO DE ATENDIMENTO"_s, GuardaG, nenhum);
-    novoItem(relatorio, u"MnuRelAtendimento"_s, u"ATENDIMENTO"_s, GuardaG, nenhum);
+    novoItem(relatorio, u"MnuEspelhoAtendimento"_s, u"ESPELHO DE ATENDIMENTO"_s, GuardaG, [this] {
+        TFrmFiltroEspelhoAtendimento f(this);
+        ExecutaModal(f);
+    });
+    novoItem(relatorio, u"MnuRelAtendimento"_s, u"ATENDIMENTO"_s, GuardaG, [this] {
+        TFrmFiltroAtendimento f(this);
+        ExecutaModal(f);
+    });
     novoItem(relatorio, u"MnuRelErros"_s, u"ERROS"_s, GuardaG, [this] {
         TFrmFiltroConsistencia f(this);
         ExecutaModal(f);
