@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSqlRecord>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -152,6 +153,8 @@ TFrmCadastroAtendimento::TFrmCadastroAtendimento(QWidget *parent)
     TabDigitacao->setObjectName(u"TabDigitacao"_s);
     PgcAtendimento->addTab(TabPesquisa, u"[ Pesquisar ]"_s);
     PgcAtendimento->addTab(TabDigitacao, u"[ Digitação ]"_s);
+    // One page is shown at a time: its tab is no stop for the cursor.
+    PgcAtendimento->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(PgcAtendimento);
