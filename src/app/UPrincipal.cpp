@@ -3,6 +3,7 @@
 #include "app/UAtualiza_Banco.h"
 #include "app/UBackup_Restore.h"
 #include "app/UConfiguracao.h"
+#include "attendance/UCadastroAtendimento.h"
 #include "auth/USenha.h"
 #include "consistency/UFiltroConsistencia.h"
 #include "consistency/UVerificarPendencia.h"
@@ -137,7 +138,10 @@ void TFrmPrincipal::criaMenus()
     });
 
     QMenu *producao = menu(barra, u"MnuProducao"_s, u"PRODUÇÃO"_s);
-    novoItem(producao, u"MnuAtendimentoPsicossocial"_s, u"ATENDIMENTO PSICOSSOCIAL"_s, GuardaG | GuardaK, nenhum);
+    novoItem(producao, u"MnuAtendimentoPsicossocial"_s, u"ATENDIMENTO PSICOSSOCIAL"_s, GuardaG | GuardaK, [this] {
+        TFrmCadastroAtendimento f(this);
+        ExecutaModal(f);
+    });
     novoItem(producao, u"MnuVerificarPendencia"_s, u"VERIFICAR PENDÊNCIA"_s, GuardaG | GuardaK, [this] {
         TFrmVerificarPendencia f(this);
         ExecutaModal(f);

@@ -267,11 +267,14 @@ void TstJanelas::menusEBotoes()
     QCOMPARE(w.Menu(u"MnuAjuda"_s)->title(), u"AJUDA"_s);
     QCOMPARE(w.Menu(u"MnuConsulta"_s)->actions().size(), 15);
     QVERIFY(!w.Acao(u"MnuImportarProfissionaisCNES"_s)->isVisible());
-    // A function whose window is not there yet is visible, closed, and says so.
-    QAction *cep = w.Acao(u"MnuAtendimentoPsicossocial"_s);
-    QVERIFY(cep->isVisible());
-    QVERIFY(!cep->isEnabled());
-    QVERIFY(!cep->toolTip().isEmpty());
+    // The attendance item opens its window; a function whose window is not
+    // there yet is visible, closed, and says so.
+    QVERIFY(w.Acao(u"MnuAtendimentoPsicossocial"_s)->isEnabled());
+    for (const QString &nome : {u"MnuEspelhoAtendimento"_s, u"MnuRelAtendimento"_s, u"MnuImportarArquivoJUVO"_s}) {
+        QAction *a = w.Acao(nome);
+        QVERIFY2(a->isVisible(), qPrintable(nome));
+        QVERIFY2(a->isEnabled() || !a->toolTip().isEmpty(), qPrintable(nome));
+    }
     // Sair closes the main window.
     w.show();
     QTest::mouseClick(w.BtnSair, Qt::LeftButton);
