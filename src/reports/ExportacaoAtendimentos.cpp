@@ -21,7 +21,8 @@ const QString kNomePlanilha = u"Planilha de Atendimentos"_s;
 constexpr int kColunaCNES = 2;
 constexpr int kColunaClassificacao = 37;
 // The widths of the text file's first 23 values.
-constexpr int kLarguras[23] = {6, 6, 7, 15, 11, 10, 30, 15, 1, 10, 7, 3, 2, 4, 30, 30, 30, 5, 10, 8, 11, 11, 10};
+constexpr int kLarguras[23] = {6, 6, 7,  15, 11, 10, 30, 15, 1,  10, 7, 3,
+                               2, 4, 30, 30, 30, 5,  10, 8,  11, 11, 10};
 
 QString data(const QDate &d)
 {
@@ -137,22 +138,49 @@ template <typename Escrita> bool gravaArquivo(const QString &arquivo, QString *e
 
 const QStringList &TitulosPlanilhaAtendimentos()
 {
-    static const QStringList t = {
-        u"NU_CMPT_MOVIMENTO"_s,        u"NU_CMPT_ATENDIMENTO"_s,       u"CO_CNES"_s,
-        u"NU_PACIENTE_CNS"_s,          u"NU_PACIENTE_CPF"_s,           u"DT_INICIAL"_s,
-        u"NO_PACIENTE"_s,              u"NU_PRONTUARIO"_s,             u"TP_SEXO"_s,
-        u"DT_NASCIMENTO"_s,            u"CO_MUNICIPIO"_s,              u"CO_NACIONALIDADE"_s,
-        u"CO_RACA_COR"_s,              u"CO_ETNIA"_s,                  u"NO_PACIENTE_MAE"_s,
-        u"NO_PACIENTE_RESPONSAVEL"_s,  u"DS_LOGRADOURO"_s,             u"NU_LOGRADOURO"_s,
-        u"DS_COMPLEMENTO"_s,           u"CO_CEP"_s,                    u"NU_CELULAR"_s,
-        u"NO_TELEFONE"_s,              u"DT_ENCERRAMENTO"_s,           u"CO_PACIENTE_ORIGEM"_s,
-        u"CO_ENCERRAMENTO"_s,          u"CO_CARACTER_ATENDIMENTO"_s,   u"CO_CID_PRINCIPAL"_s,
-        u"CO_CID_CAUSAS"_s,            u"ST_COB_EST_SAUDE_FAMILIA"_s,  u"CO_CNES_ESF"_s,
-        u"CO_PACIENTE_DESTINO"_s,      u"ST_ATENDIMENTO"_s,            u"ST_PACIENTE_SITUACAO_RUA"_s,
-        u"ST_PACIENTE_USUARIO_DROGA"_s, u"CO_PROCEDIMENTO"_s,          u"NO_QUANTIDADE"_s,
-        u"CO_SERVICO"_s,               u"CO_CLASSIFICACAO"_s,          u"NU_CNS_PROFISSIONAL"_s,
-        u"CO_CBO"_s,                   u"CO_LOCAL_REALIZACAO"_s,       u"NU_AUTORIZACAO"_s,
-        u"DT_REALIZACAO"_s};
+    static const QStringList t = {u"NU_CMPT_MOVIMENTO"_s,
+                                  u"NU_CMPT_ATENDIMENTO"_s,
+                                  u"CO_CNES"_s,
+                                  u"NU_PACIENTE_CNS"_s,
+                                  u"NU_PACIENTE_CPF"_s,
+                                  u"DT_INICIAL"_s,
+                                  u"NO_PACIENTE"_s,
+                                  u"NU_PRONTUARIO"_s,
+                                  u"TP_SEXO"_s,
+                                  u"DT_NASCIMENTO"_s,
+                                  u"CO_MUNICIPIO"_s,
+                                  u"CO_NACIONALIDADE"_s,
+                                  u"CO_RACA_COR"_s,
+                                  u"CO_ETNIA"_s,
+                                  u"NO_PACIENTE_MAE"_s,
+                                  u"NO_PACIENTE_RESPONSAVEL"_s,
+                                  u"DS_LOGRADOURO"_s,
+                                  u"NU_LOGRADOURO"_s,
+                                  u"DS_COMPLEMENTO"_s,
+                                  u"CO_CEP"_s,
+                                  u"NU_CELULAR"_s,
+                                  u"NO_TELEFONE"_s,
+                                  u"DT_ENCERRAMENTO"_s,
+                                  u"CO_PACIENTE_ORIGEM"_s,
+                                  u"CO_ENCERRAMENTO"_s,
+                                  u"CO_CARACTER_ATENDIMENTO"_s,
+                                  u"CO_CID_PRINCIPAL"_s,
+                                  u"CO_CID_CAUSAS"_s,
+                                  u"ST_COB_EST_SAUDE_FAMILIA"_s,
+                                  u"CO_CNES_ESF"_s,
+                                  u"CO_PACIENTE_DESTINO"_s,
+                                  u"ST_ATENDIMENTO"_s,
+                                  u"ST_PACIENTE_SITUACAO_RUA"_s,
+                                  u"ST_PACIENTE_USUARIO_DROGA"_s,
+                                  u"CO_PROCEDIMENTO"_s,
+                                  u"NO_QUANTIDADE"_s,
+                                  u"CO_SERVICO"_s,
+                                  u"CO_CLASSIFICACAO"_s,
+                                  u"NU_CNS_PROFISSIONAL"_s,
+                                  u"CO_CBO"_s,
+                                  u"CO_LOCAL_REALIZACAO"_s,
+                                  u"NU_AUTORIZACAO"_s,
+                                  u"DT_REALIZACAO"_s};
     return t;
 }
 
@@ -165,8 +193,8 @@ QStringList ValoresPlanilhaAtendimento(const AtendimentoRelatorio &atendimento)
     return v;
 }
 
-bool GravaPlanilhaAtendimentos(QIODevice *destino, const QList<AtendimentoRelatorio> &atendimentos, QString *erro,
-                               const ProgressoGravacao &progresso)
+bool GravaPlanilhaAtendimentos(QIODevice *destino, const QList<AtendimentoRelatorio> &atendimentos,
+                               QString *erro, const ProgressoGravacao &progresso)
 {
     // The library writes a named file: a temporary one, copied whole into
     // the device.
@@ -251,8 +279,10 @@ bool GravaPlanilhaAtendimentos(const QString &arquivo, const QList<AtendimentoRe
 const QString &CabecalhoTextoAtendimentos()
 {
     static const QString c =
-        u"NU_CMPT_MOVIMENTO;NU_CMPT_ATENDIMENTO;CO_CNES;NU_PACIENTE_CNS;NU_PACIENTE_CPF;DT_INICIAL;NO_PACIENTE;"
-        u"NU_PRONTUARIO;TP_SEXO;DT_NASCIMENTO;CO_MUNICIPIO;CO_NACIONALIDADE;CO_RACA_COR;CO_ETNIA;NO_PACIENTE_MAE;"
+        u"NU_CMPT_MOVIMENTO;NU_CMPT_ATENDIMENTO;CO_CNES;NU_PACIENTE_CNS;NU_PACIENTE_CPF;DT_INICIAL;NO_"
+        u"PACIENTE;"
+        u"NU_PRONTUARIO;TP_SEXO;DT_NASCIMENTO;CO_MUNICIPIO;CO_NACIONALIDADE;CO_RACA_COR;CO_ETNIA;NO_PACIENTE_"
+        u"MAE;"
         u"NO_PACIENTE_RESPONSAVEL;DS_LOGRADOURO;NU_LOGRADOURO;DS_COMPLEMENTO;CO_CEP;NU_CELULAR;NU_TELEFONE;"
         u"DT_ENCERRAMENTO;CO_PACIENTE_ORIGEM;CO_ENCERRAMENTO;CO_CARACTER_ATENDIMENTO;CO_CID_PRINCIPAL;"
         u"CO_CID_CAUSAS;ST_COB_EST_SAUDE_FAMILIA;CO_CNES_ESF;CO_PACIENTE_DESTINO;ST_ATENDIMENTO;"
@@ -273,8 +303,8 @@ QString LinhaTextoAtendimento(const AtendimentoRelatorio &atendimento)
     return linha;
 }
 
-bool GravaTextoAtendimentos(QIODevice *destino, const QList<AtendimentoRelatorio> &atendimentos, QString *erro,
-                            const ProgressoGravacao &progresso)
+bool GravaTextoAtendimentos(QIODevice *destino, const QList<AtendimentoRelatorio> &atendimentos,
+                            QString *erro, const ProgressoGravacao &progresso)
 {
     auto escreve = [&](const QString &linha) {
         bool representavel = true;
@@ -305,9 +335,10 @@ bool GravaTextoAtendimentos(QIODevice *destino, const QList<AtendimentoRelatorio
     return true;
 }
 
-bool GravaTextoAtendimentos(const QString &arquivo, const QList<AtendimentoRelatorio> &atendimentos, QString *erro,
-                            const ProgressoGravacao &progresso)
+bool GravaTextoAtendimentos(const QString &arquivo, const QList<AtendimentoRelatorio> &atendimentos,
+                            QString *erro, const ProgressoGravacao &progresso)
 {
-    return gravaArquivo(arquivo, erro,
-                        [&](QIODevice *d) { return GravaTextoAtendimentos(d, atendimentos, erro, progresso); });
+    return gravaArquivo(arquivo, erro, [&](QIODevice *d) {
+        return GravaTextoAtendimentos(d, atendimentos, erro, progresso);
+    });
 }

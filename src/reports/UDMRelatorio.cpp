@@ -19,19 +19,19 @@ struct ColunasAtendimento {
     int i(const char16_t *nome) const { return r.indexOf(QString::fromUtf16(nome)); }
     int sq = i(u"SQ_ATENDIMENTO"), movimento = i(u"NU_CMPT_MOVIMENTO"), cmpt = i(u"NU_CMPT_ATENDIMENTO"),
         cnes = i(u"CO_CNES"), inicial = i(u"DT_INICIAL"), paciente = i(u"SQ_PACIENTE"),
-        semCpf = i(u"ST_PACIENTE_SEM_CPF_REGCIVIL"), prontuario = i(u"NU_PRONTUARIO"), cns = i(u"NU_PACIENTE_CNS"),
-        cpf = i(u"NU_PACIENTE_CPF"), nome = i(u"NO_PACIENTE"), sexo = i(u"TP_SEXO"),
-        nacionalidade = i(u"CO_NACIONALIDADE"), nascimento = i(u"DT_NASCIMENTO"), raca = i(u"CO_RACA_COR"),
-        etnia = i(u"CO_ETNIA"), mae = i(u"NO_PACIENTE_MAE"), responsavel = i(u"NO_PACIENTE_RESPONSAVEL"),
-        cep = i(u"CO_CEP"), municipio = i(u"CO_MUNICIPIO"), logradouro = i(u"DS_LOGRADOURO"),
-        numero = i(u"NU_LOGRADOURO"), complemento = i(u"DS_COMPLEMENTO"), celular = i(u"NU_CELULAR"),
-        telefone = i(u"NU_TELEFONE"), rua = i(u"ST_PACIENTE_SITUACAO_RUA"), origem = i(u"CO_PACIENTE_ORIGEM"),
-        usuario = i(u"ST_PACIENTE_USUARIO_DROGA"), droga = i(u"TP_DROGA"), cid = i(u"CO_CID_PRINCIPAL"),
-        causas = i(u"CO_CID_CAUSAS"), esf = i(u"ST_COB_EST_SAUDE_FAMILIA"), cnesEsf = i(u"CO_CNES_ESF"),
-        destino = i(u"CO_PACIENTE_DESTINO"), encerramento = i(u"DT_ENCERRAMENTO"),
-        autorizacao = i(u"NU_AUTORIZACAO"), coEncerramento = i(u"CO_ENCERRAMENTO"),
-        carater = i(u"CO_CARATER_ATENDIMENTO"), situacao = i(u"ST_ATENDIMENTO"),
-        registro = i(u"NO_PACIENTE_REGISTRO");
+        semCpf = i(u"ST_PACIENTE_SEM_CPF_REGCIVIL"), prontuario = i(u"NU_PRONTUARIO"),
+        cns = i(u"NU_PACIENTE_CNS"), cpf = i(u"NU_PACIENTE_CPF"), nome = i(u"NO_PACIENTE"),
+        sexo = i(u"TP_SEXO"), nacionalidade = i(u"CO_NACIONALIDADE"), nascimento = i(u"DT_NASCIMENTO"),
+        raca = i(u"CO_RACA_COR"), etnia = i(u"CO_ETNIA"), mae = i(u"NO_PACIENTE_MAE"),
+        responsavel = i(u"NO_PACIENTE_RESPONSAVEL"), cep = i(u"CO_CEP"), municipio = i(u"CO_MUNICIPIO"),
+        logradouro = i(u"DS_LOGRADOURO"), numero = i(u"NU_LOGRADOURO"), complemento = i(u"DS_COMPLEMENTO"),
+        celular = i(u"NU_CELULAR"), telefone = i(u"NU_TELEFONE"), rua = i(u"ST_PACIENTE_SITUACAO_RUA"),
+        origem = i(u"CO_PACIENTE_ORIGEM"), usuario = i(u"ST_PACIENTE_USUARIO_DROGA"), droga = i(u"TP_DROGA"),
+        cid = i(u"CO_CID_PRINCIPAL"), causas = i(u"CO_CID_CAUSAS"), esf = i(u"ST_COB_EST_SAUDE_FAMILIA"),
+        cnesEsf = i(u"CO_CNES_ESF"), destino = i(u"CO_PACIENTE_DESTINO"),
+        encerramento = i(u"DT_ENCERRAMENTO"), autorizacao = i(u"NU_AUTORIZACAO"),
+        coEncerramento = i(u"CO_ENCERRAMENTO"), carater = i(u"CO_CARATER_ATENDIMENTO"),
+        situacao = i(u"ST_ATENDIMENTO"), registro = i(u"NO_PACIENTE_REGISTRO");
 
     AtendimentoRelatorio le(const Consulta &c) const
     {
@@ -89,9 +89,10 @@ struct ColunasAcao {
     QSqlRecord r;
     int i(const char16_t *nome) const { return r.indexOf(QString::fromUtf16(nome)); }
     int sq = i(u"SQ_ATENDIMENTO_ACOES"), movimento = i(u"NU_CMPT_MOVIMENTO_ACOES"), linha = i(u"NU_LINHA"),
-        procedimento = i(u"CO_PROCEDIMENTO"), realizacao = i(u"DT_REALIZACAO"), quantidade = i(u"NU_QUANTIDADE"),
-        servico = i(u"CO_SERVICO"), classificacao = i(u"CO_CLASSIFICACAO"), cns = i(u"NU_CNS_PROFISSIONAL"),
-        cbo = i(u"CO_CBO"), ine = i(u"CO_INE"), local = i(u"CO_LOCAL_REALIZACAO");
+        procedimento = i(u"CO_PROCEDIMENTO"), realizacao = i(u"DT_REALIZACAO"),
+        quantidade = i(u"NU_QUANTIDADE"), servico = i(u"CO_SERVICO"), classificacao = i(u"CO_CLASSIFICACAO"),
+        cns = i(u"NU_CNS_PROFISSIONAL"), cbo = i(u"CO_CBO"), ine = i(u"CO_INE"),
+        local = i(u"CO_LOCAL_REALIZACAO");
 
     AcaoRelatorio le(const Consulta &c) const
     {
@@ -173,9 +174,10 @@ TDMRelatorio::Selecao TDMRelatorio::MontaCondicao(const FiltroAtendimento &f, co
         s.parametros.insert(u"DESTINO"_s, f.Destino.trimmed().left(2));
     }
     if (!f.Equipe.trimmed().isEmpty()) {
-        s.condicao += u" AND EXISTS (SELECT 1 FROM TB_ATENDIMENTO_ACOES EQ WHERE EQ.SQ_ATENDIMENTO_ACOES = "_s + a +
-                      u"SQ_ATENDIMENTO AND EQ.NU_CMPT_MOVIMENTO_ACOES = "_s + a +
-                      u"NU_CMPT_MOVIMENTO AND EQ.CO_INE = :INE)"_s;
+        s.condicao +=
+            u" AND EXISTS (SELECT 1 FROM TB_ATENDIMENTO_ACOES EQ WHERE EQ.SQ_ATENDIMENTO_ACOES = "_s + a +
+            u"SQ_ATENDIMENTO AND EQ.NU_CMPT_MOVIMENTO_ACOES = "_s + a +
+            u"NU_CMPT_MOVIMENTO AND EQ.CO_INE = :INE)"_s;
         s.parametros.insert(u"INE"_s, f.Equipe.trimmed());
     }
     if (f.SituacaoAtendimento != FiltroAtendimento::Situacao::Todos) {
@@ -313,7 +315,8 @@ QList<AtendimentoRelatorio> TDMRelatorio::SelecionaAtendimentos(const FiltroAten
             acoes.executa(u"SELECT E.* FROM TB_ATENDIMENTO_ACOES E JOIN TB_ATENDIMENTO A "
                           u"ON (A.SQ_ATENDIMENTO = E.SQ_ATENDIMENTO_ACOES AND A.NU_CMPT_MOVIMENTO = "
                           u"E.NU_CMPT_MOVIMENTO_ACOES) WHERE "_s +
-                              s.condicao + u" ORDER BY E.NU_CMPT_MOVIMENTO_ACOES, E.SQ_ATENDIMENTO_ACOES, E.NU_LINHA"_s,
+                              s.condicao +
+                              u" ORDER BY E.NU_CMPT_MOVIMENTO_ACOES, E.SQ_ATENDIMENTO_ACOES, E.NU_LINHA"_s,
                           s.parametros);
             const ColunasAcao ca{acoes.registro()};
             while (acoes.proximo()) {
@@ -336,7 +339,8 @@ QList<AtendimentoRelatorio> TDMRelatorio::SelecionaAtendimentos(const FiltroAten
     Banco &ref = m_dm.BDJUVOTAB;
     QHash<QString, QString> procedimentos;
     {
-        Consulta c(ref, u"SELECT CO_PROCEDIMENTO, NO_PROCEDIMENTO FROM TB_PROCEDIMENTO ORDER BY DT_CMPT DESC"_s);
+        Consulta c(ref,
+                   u"SELECT CO_PROCEDIMENTO, NO_PROCEDIMENTO FROM TB_PROCEDIMENTO ORDER BY DT_CMPT DESC"_s);
         c.executa();
         while (c.proximo()) {
             const QString codigo = c.valor(0).toString().trimmed();
@@ -360,7 +364,8 @@ QList<AtendimentoRelatorio> TDMRelatorio::SelecionaAtendimentos(const FiltroAten
     const QHash<QString, QString> municipio =
         tabela(ref, u"SELECT CO_MUNICIPIO, NO_MUNICIPIO FROM TB_MUNICIPIO"_s);
     const QHash<QString, QString> cid = tabela(ref, u"SELECT CO_CID, NO_CID FROM TB_CID"_s);
-    const QHash<QString, QString> origem = tabela(ref, u"SELECT CO_ORIGEM_PSI, DS_ORIGEM_PSI FROM TB_ORIGEM_PSI"_s);
+    const QHash<QString, QString> origem =
+        tabela(ref, u"SELECT CO_ORIGEM_PSI, DS_ORIGEM_PSI FROM TB_ORIGEM_PSI"_s);
     const QHash<QString, QString> destino =
         tabela(ref, u"SELECT CO_DESTINO_PSI, DS_DESTINO_PSI FROM TB_DESTINO_PSI"_s);
     for (AtendimentoRelatorio &a : atendimentos) {

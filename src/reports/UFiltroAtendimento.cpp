@@ -241,9 +241,9 @@ void TFrmFiltroAtendimento::Confirmar()
 
 bool TFrmFiltroAtendimento::gravaArquivo(const QList<AtendimentoRelatorio> &atendimentos, bool planilha)
 {
-    const QString arquivo = planilha ? PerguntaArquivo(u"Planilha de Atendimentos"_s,
-                                                       u"Planilha Excel (*.xlsx)"_s, u"xlsx"_s)
-                                     : PerguntaArquivo(u"Texto (Formatado)"_s, u"txt (*.txt)"_s, u"txt"_s);
+    const QString arquivo =
+        planilha ? PerguntaArquivo(u"Planilha de Atendimentos"_s, u"Planilha Excel (*.xlsx)"_s, u"xlsx"_s)
+                 : PerguntaArquivo(u"Texto (Formatado)"_s, u"txt (*.txt)"_s, u"txt"_s);
     // No name, no file: nothing written, nothing said.
     if (arquivo.isEmpty())
         return false;

@@ -44,7 +44,8 @@ protected:
     bool MontaFiltro(FiltroAtendimento &filtro);
     // Reads the selection with the wait cursor; false after a database
     // error was shown.
-    bool Seleciona(const FiltroAtendimento &filtro, bool comDescricoes, QList<AtendimentoRelatorio> &atendimentos);
+    bool Seleciona(const FiltroAtendimento &filtro, bool comDescricoes,
+                   QList<AtendimentoRelatorio> &atendimentos);
 
     QFormLayout *Campos;
     TDMRelatorio m_dm;
@@ -71,7 +72,8 @@ public:
 
     // Asks for the name of the file to write (title, filter, extension);
     // empty when cancelled. Replaced by tests.
-    std::function<QString(const QString &titulo, const QString &filtro, const QString &extensao)> PerguntaArquivo;
+    std::function<QString(const QString &titulo, const QString &filtro, const QString &extensao)>
+        PerguntaArquivo;
 
 protected:
     void Confirmar() override;

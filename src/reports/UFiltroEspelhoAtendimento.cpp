@@ -15,12 +15,14 @@
 
 using namespace Qt::StringLiterals;
 
-TFrmFiltroEspelhoAtendimento::TFrmFiltroEspelhoAtendimento(QWidget *parent) : TFrmPadraoFiltroAtendimento(parent)
+TFrmFiltroEspelhoAtendimento::TFrmFiltroEspelhoAtendimento(QWidget *parent)
+    : TFrmPadraoFiltroAtendimento(parent)
 {
     setObjectName(u"FrmFiltroEspelhoAtendimento"_s);
     setWindowTitle(u"Espelho de Atendimento"_s);
     BtnConfirmar->setToolTip(u"Emitir o Espelho do Atendimento"_s);
-    LstTipoEquipe->addItems({u"22-EQ.MULTIDISCIPLINAR DE ATENCAO DOMIC."_s, u"23-EQ.MULTIDISCIPLINAR DE APOIO"_s});
+    LstTipoEquipe->addItems(
+        {u"22-EQ.MULTIDISCIPLINAR DE ATENCAO DOMIC."_s, u"23-EQ.MULTIDISCIPLINAR DE APOIO"_s});
 
     GrpOrdem = new QGroupBox(u"[ Ordenado por: ]"_s);
     GrpOrdem->setObjectName(u"GrpOrdem"_s);

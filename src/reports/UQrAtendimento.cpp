@@ -15,8 +15,8 @@ constexpr qreal kLinha = 4.5;
 struct Coluna {
     qreal x, largura;
 };
-constexpr Coluna kRealizacao{0, 19}, kCNES{20, 15}, kCNS{36, 28}, kNome{65, 58}, kAcao{125, 84}, kCBO{211, 48},
-    kEquipe{260, 17};
+constexpr Coluna kRealizacao{0, 19}, kCNES{20, 15}, kCNS{36, 28}, kNome{65, 58}, kAcao{125, 84},
+    kCBO{211, 48}, kEquipe{260, 17};
 
 QString semZeros(const QString &valor)
 {
@@ -40,7 +40,8 @@ QString CNSOuCPF(const AtendimentoRelatorio &a)
     return cns != u"000000000000000"_s ? a.CNS.trimmed() : semZeros(a.CPF);
 }
 
-TQrAtendimento::TQrAtendimento(const QList<AtendimentoRelatorio> &atendimentos, const CabecalhoAtendimentos &c)
+TQrAtendimento::TQrAtendimento(const QList<AtendimentoRelatorio> &atendimentos,
+                               const CabecalhoAtendimentos &c)
     : DocumentoRelatorio(u"Relatório de Atendimentos"_s, QPageLayout::Landscape)
 {
     Banda movimento(5);

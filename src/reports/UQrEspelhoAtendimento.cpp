@@ -41,22 +41,24 @@ QString semZeros(const QString &valor)
     return !t.isEmpty() && t.count(u'0') == t.size() ? QString() : t;
 }
 
-// A caption with its value below, in a column of the row.
+// A caption with its value below, in a column of the row. A value that may
+// not fit its column (a description) wraps within it.
 struct Campo {
     qreal x, largura;
     QString rotulo;
     QString valor;
+    bool quebra = false;
     Qt::Alignment alinhamento = Qt::AlignLeft;
 };
 
-// One row of captions with their values below them; long values wrap
-// within their column and the row grows to hold them.
+// One row of captions with their values below them; the row grows to hold
+// a wrapped value.
 Banda linhaCampos(const QList<Campo> &campos)
 {
     Banda b(kAlturaLinha);
     for (const Campo &c : campos) {
         b.texto(c.x, c.largura, c.rotulo, Qt::AlignLeft, kRotulo, 0, kAlturaRotulo);
-        if (c.alinhamento == Qt::AlignLeft)
+        if (c.quebra && !c.valor.isEmpty())
             b.textoQuebrado(c.x, c.largura, c.valor, kValor, kAlturaRotulo);
         else
             b.texto(c.x, c.largura, c.valor, c.alinhamento, kValor, kAlturaRotulo, kAlturaValor);
@@ -91,8 +93,8 @@ Banda titulosAcoes()
         .texto(kDataX, 22, u"CLASS."_s, Qt::AlignLeft, kRotulo, y, kAlturaRotulo);
     y += kAlturaRotulo;
     b.texto(kAcaoX, 38, u"CNS Prof.Executante"_s, Qt::AlignLeft, kRotulo, y, kAlturaRotulo)
-        .texto(kEquipeX, -1, u"Codigo de Identificação Nacional da Equipe / Descrição / Tipo"_s, Qt::AlignLeft,
-               kRotulo, y, kAlturaRotulo);
+        .texto(kEquipeX, -1, u"Codigo de Identificação Nacional da Equipe / Descrição / Tipo"_s,
+               Qt::AlignLeft, kRotulo, y, kAlturaRotulo);
     y += kAlturaRotulo;
     b.texto(kAcaoX, 60, u"Local da Realização?"_s, Qt::AlignLeft, kRotulo, y, kAlturaRotulo);
     b.linha(y + kAlturaRotulo + 0.5);
@@ -183,39 +185,45 @@ TQrEspelhoAtendimento::TQrEspelhoAtendimento(const QList<AtendimentoRelatorio> &
                                            {30, 32, u"CNS/CPF"_s, CNSOuCPF(a)},
                                            {64, 76, u"Nome Paciente"_s, a.NomePaciente.trimmed()}});
         identificacao
-            .texto(142, 34, u"Pessoa sem CPF/RegCivil?"_s, Qt::AlignLeft | Qt::AlignBottom, kRotulo, 0, kAlturaRotulo)
-            .texto(177, -1, simNao(a.SemCpfRegCivil), Qt::AlignLeft | Qt::AlignBottom, kValor, 0, kAlturaRotulo);
+            .texto(142, 34, u"Pessoa sem CPF/RegCivil?"_s, Qt::AlignLeft | Qt::AlignBottom, kRotulo, 0,
+                   kAlturaRotulo)
+            .texto(177, -1, simNao(a.SemCpfRegCivil), Qt::AlignLeft | Qt::AlignBottom, kValor, 0,
+                   kAlturaRotulo);
         Detalhe(identificacao);
-        Detalhe(linhaCampos({{0, 14, u"Sexo"_s, a.Sexo.trimmed(), Qt::AlignHCenter},
-                             {16, 24, u"Dt.Nascimento"_s, data(a.DataNascimento), Qt::AlignLeft | Qt::AlignTop},
-                             {42, 48, u"Nacionalidade"_s, codigoDescricao(a.Nacionalidade, a.NomeNacionalidade, 3)},
-                             {92, 44, u"Raça/Cor"_s, codigoDescricao(a.RacaCor, a.NomeRacaCor, 2)},
-                             {138, 52, u"Etnia Indigena"_s, codigoDescricao(a.Etnia, a.NomeEtnia, 4)}}));
+        Detalhe(linhaCampos(
+            {{0, 14, u"Sexo"_s, a.Sexo.trimmed(), false, Qt::AlignHCenter},
+             {16, 24, u"Dt.Nascimento"_s, data(a.DataNascimento)},
+             {42, 48, u"Nacionalidade"_s, codigoDescricao(a.Nacionalidade, a.NomeNacionalidade, 3), true},
+             {92, 44, u"Raça/Cor"_s, codigoDescricao(a.RacaCor, a.NomeRacaCor, 2), true},
+             {138, 52, u"Etnia Indigena"_s, codigoDescricao(a.Etnia, a.NomeEtnia, 4), true}}));
         Detalhe(linhaCampos({{0, 93, u"Nome da Mãe"_s, a.NomeMae.trimmed()},
                              {95, 95, u"Nome do Responsável"_s, a.NomeResponsavel.trimmed()}}));
-        Detalhe(linhaCampos({{0, 80, u"Munício de Residência"_s, codigoDescricao(a.Municipio, a.NomeMunicipio)},
-                             {82, 20, u"CEP"_s, a.CEP.trimmed(), Qt::AlignLeft | Qt::AlignTop},
-                             {104, 86, u"Endereço"_s, a.Logradouro.trimmed()}}));
+        Detalhe(linhaCampos(
+            {{0, 80, u"Munício de Residência"_s, codigoDescricao(a.Municipio, a.NomeMunicipio), true},
+             {82, 20, u"CEP"_s, a.CEP.trimmed()},
+             {104, 86, u"Endereço"_s, a.Logradouro.trimmed()}}));
         Detalhe(linhaCampos({{0, 60, u"Complemento"_s, a.Complemento.trimmed()},
                              {62, 40, u"Telefone Celular"_s, TelefoneEspelho(a.Celular)},
                              {104, 86, u"Telefone de Contato"_s, TelefoneEspelho(a.Telefone)}}));
         Detalhe(secao(u"Dados do Atendimento"_s));
-        Detalhe(linhaCampos(
-            {{0, 24, u"Data de Inicio"_s, data(a.DataInicial), Qt::AlignLeft | Qt::AlignTop},
-             {26, 22, u"Competência"_s, ConverteCompetencia(a.CmptAtendimento, u"MA"_s, true),
-              Qt::AlignLeft | Qt::AlignTop},
-             {50, 108, u"Origem do Paciente"_s, codigoDescricao(a.Origem, a.NomeOrigem)},
-             {160, 30, u"CNES.Exec."_s, a.CNES.trimmed(), Qt::AlignLeft | Qt::AlignTop}}));
+        Detalhe(
+            linhaCampos({{0, 24, u"Data de Inicio"_s, data(a.DataInicial)},
+                         {26, 22, u"Competência"_s, ConverteCompetencia(a.CmptAtendimento, u"MA"_s, true)},
+                         {50, 108, u"Origem do Paciente"_s, codigoDescricao(a.Origem, a.NomeOrigem), true},
+                         {160, 30, u"CNES.Exec."_s, a.CNES.trimmed()}}));
         Detalhe(linhaDrogas(a));
-        Detalhe(linhaCampos({{0, 190, u"CID Principal"_s, codigoDescricao(a.CIDPrincipal, a.NomeCIDPrincipal)}}));
-        Detalhe(linhaCampos({{0, 190, u"CID Causas Assoc."_s, codigoDescricao(a.CIDCausas, a.NomeCIDCausas)}}));
+        Detalhe(linhaCampos(
+            {{0, 190, u"CID Principal"_s, codigoDescricao(a.CIDPrincipal, a.NomeCIDPrincipal), true}}));
+        Detalhe(linhaCampos(
+            {{0, 190, u"CID Causas Assoc."_s, codigoDescricao(a.CIDCausas, a.NomeCIDCausas), true}}));
         Banda esf(kAlturaLinha);
         esf.texto(0, 60, u"Existe cobertura de ESF ?"_s, Qt::AlignLeft, kRotulo, 0, kAlturaRotulo)
             .texto(0, 12, simNao(a.CoberturaESF), Qt::AlignLeft, kValor, kAlturaRotulo, kAlturaValor)
             .texto(14, 40, a.CNESESF.trimmed(), Qt::AlignLeft, kValor, kAlturaRotulo, kAlturaValor);
         Detalhe(esf);
-        Detalhe(linhaCampos({{0, 140, u"Destino do Paciente"_s, codigoDescricao(a.Destino, a.NomeDestino)},
-                             {142, 48, u"Data de Fim"_s, data(a.DataEncerramento), Qt::AlignLeft | Qt::AlignTop}}));
+        Detalhe(
+            linhaCampos({{0, 140, u"Destino do Paciente"_s, codigoDescricao(a.Destino, a.NomeDestino), true},
+                         {142, 48, u"Data de Fim"_s, data(a.DataEncerramento)}}));
         // The action captions come back at the top of a page the actions
         // overflow into.
         CabecalhoGrupo(1, titulosAcoes(), true);

@@ -10,7 +10,8 @@
 class TQrEspelhoAtendimento : public DocumentoRelatorio
 {
 public:
-    TQrEspelhoAtendimento(const QList<AtendimentoRelatorio> &atendimentos, const CabecalhoAtendimentos &cabecalho);
+    TQrEspelhoAtendimento(const QList<AtendimentoRelatorio> &atendimentos,
+                          const CabecalhoAtendimentos &cabecalho);
 };
 
 // A telephone as the mirror prints it: "(" + the first two digits + ")" +

@@ -53,8 +53,9 @@ inline void insere(Banco &b, const QString &tabela, const QVariantMap &colunas)
         nomes << it.key();
         marcas << QLatin1Char(':') + it.key();
     }
-    b.executa(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(u','), marcas.join(u',')),
-              colunas);
+    b.executa(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(u','), marcas.join(u',')),
+        colunas);
 }
 
 // The reference rows: two competences of one procedure (the latest name is
@@ -92,7 +93,8 @@ inline void PreencheReferencia(TDMJUVO &dm)
          {{QStringLiteral("01"), QStringLiteral("DEMANDA ESPONTANEA")},
           {QStringLiteral("02"), QStringLiteral("ATENCAO BASICA")}}},
         {QStringLiteral("TB_DESTINO_PSI"),
-         {{QStringLiteral("00"), QStringLiteral("PERMANENCIA")}, {QStringLiteral("04"), QStringLiteral("ALTA")}}},
+         {{QStringLiteral("00"), QStringLiteral("PERMANENCIA")},
+          {QStringLiteral("04"), QStringLiteral("ALTA")}}},
     };
     for (const auto &[tabela, linhas] : listas)
         for (const auto &[codigo, descricao] : linhas)

@@ -71,22 +71,49 @@ const AtendimentoRelatorio *busca(const QList<AtendimentoRelatorio> &l, const QS
 }
 
 // The 43 headings as the unit's spreadsheets have always had them.
-const QStringList kTitulos = {
-    u"NU_CMPT_MOVIMENTO"_s,   u"NU_CMPT_ATENDIMENTO"_s,       u"CO_CNES"_s,
-    u"NU_PACIENTE_CNS"_s,     u"NU_PACIENTE_CPF"_s,           u"DT_INICIAL"_s,
-    u"NO_PACIENTE"_s,         u"NU_PRONTUARIO"_s,             u"TP_SEXO"_s,
-    u"DT_NASCIMENTO"_s,       u"CO_MUNICIPIO"_s,              u"CO_NACIONALIDADE"_s,
-    u"CO_RACA_COR"_s,         u"CO_ETNIA"_s,                  u"NO_PACIENTE_MAE"_s,
-    u"NO_PACIENTE_RESPONSAVEL"_s, u"DS_LOGRADOURO"_s,         u"NU_LOGRADOURO"_s,
-    u"DS_COMPLEMENTO"_s,      u"CO_CEP"_s,                    u"NU_CELULAR"_s,
-    u"NO_TELEFONE"_s,         u"DT_ENCERRAMENTO"_s,           u"CO_PACIENTE_ORIGEM"_s,
-    u"CO_ENCERRAMENTO"_s,     u"CO_CARACTER_ATENDIMENTO"_s,   u"CO_CID_PRINCIPAL"_s,
-    u"CO_CID_CAUSAS"_s,       u"ST_COB_EST_SAUDE_FAMILIA"_s,  u"CO_CNES_ESF"_s,
-    u"CO_PACIENTE_DESTINO"_s, u"ST_ATENDIMENTO"_s,            u"ST_PACIENTE_SITUACAO_RUA"_s,
-    u"ST_PACIENTE_USUARIO_DROGA"_s, u"CO_PROCEDIMENTO"_s,     u"NO_QUANTIDADE"_s,
-    u"CO_SERVICO"_s,          u"CO_CLASSIFICACAO"_s,          u"NU_CNS_PROFISSIONAL"_s,
-    u"CO_CBO"_s,              u"CO_LOCAL_REALIZACAO"_s,       u"NU_AUTORIZACAO"_s,
-    u"DT_REALIZACAO"_s};
+const QStringList kTitulos = {u"NU_CMPT_MOVIMENTO"_s,
+                              u"NU_CMPT_ATENDIMENTO"_s,
+                              u"CO_CNES"_s,
+                              u"NU_PACIENTE_CNS"_s,
+                              u"NU_PACIENTE_CPF"_s,
+                              u"DT_INICIAL"_s,
+                              u"NO_PACIENTE"_s,
+                              u"NU_PRONTUARIO"_s,
+                              u"TP_SEXO"_s,
+                              u"DT_NASCIMENTO"_s,
+                              u"CO_MUNICIPIO"_s,
+                              u"CO_NACIONALIDADE"_s,
+                              u"CO_RACA_COR"_s,
+                              u"CO_ETNIA"_s,
+                              u"NO_PACIENTE_MAE"_s,
+                              u"NO_PACIENTE_RESPONSAVEL"_s,
+                              u"DS_LOGRADOURO"_s,
+                              u"NU_LOGRADOURO"_s,
+                              u"DS_COMPLEMENTO"_s,
+                              u"CO_CEP"_s,
+                              u"NU_CELULAR"_s,
+                              u"NO_TELEFONE"_s,
+                              u"DT_ENCERRAMENTO"_s,
+                              u"CO_PACIENTE_ORIGEM"_s,
+                              u"CO_ENCERRAMENTO"_s,
+                              u"CO_CARACTER_ATENDIMENTO"_s,
+                              u"CO_CID_PRINCIPAL"_s,
+                              u"CO_CID_CAUSAS"_s,
+                              u"ST_COB_EST_SAUDE_FAMILIA"_s,
+                              u"CO_CNES_ESF"_s,
+                              u"CO_PACIENTE_DESTINO"_s,
+                              u"ST_ATENDIMENTO"_s,
+                              u"ST_PACIENTE_SITUACAO_RUA"_s,
+                              u"ST_PACIENTE_USUARIO_DROGA"_s,
+                              u"CO_PROCEDIMENTO"_s,
+                              u"NO_QUANTIDADE"_s,
+                              u"CO_SERVICO"_s,
+                              u"CO_CLASSIFICACAO"_s,
+                              u"NU_CNS_PROFISSIONAL"_s,
+                              u"CO_CBO"_s,
+                              u"CO_LOCAL_REALIZACAO"_s,
+                              u"NU_AUTORIZACAO"_s,
+                              u"DT_REALIZACAO"_s};
 
 // A spreadsheet read back from its XML parts, as a spreadsheet program
 // would: the sheet's name, each cell's text, kind and number format.
@@ -321,11 +348,16 @@ void TstAtendimentos::selecao_data()
     x = f(Competencia);
     x.OrdemAtendimentos = O::Nome;
     QTest::newRow("ordem pelo nome") << x
-                                     << QStringList{u"202601/3"_s, u"202601/2"_s, u"202601/1"_s, u"202512/1"_s};
+                                     << QStringList{u"202601/3"_s, u"202601/2"_s, u"202601/1"_s,
+                                                    u"202512/1"_s};
     x.OrdemAtendimentos = O::CPF;
-    QTest::newRow("ordem pelo CPF") << x << QStringList{u"202512/1"_s, u"202601/1"_s, u"202601/3"_s, u"202601/2"_s};
+    QTest::newRow("ordem pelo CPF") << x
+                                    << QStringList{u"202512/1"_s, u"202601/1"_s, u"202601/3"_s,
+                                                   u"202601/2"_s};
     x.OrdemAtendimentos = O::CNS;
-    QTest::newRow("ordem pelo CNS") << x << QStringList{u"202601/2"_s, u"202512/1"_s, u"202601/1"_s, u"202601/3"_s};
+    QTest::newRow("ordem pelo CNS") << x
+                                    << QStringList{u"202601/2"_s, u"202512/1"_s, u"202601/1"_s,
+                                                   u"202601/3"_s};
 }
 
 void TstAtendimentos::selecao()
@@ -441,9 +473,9 @@ void TstAtendimentos::listagemImpressa()
     QVERIFY2(l.size() >= 12, qPrintable(l.join(u'\n')));
     QCOMPARE(l.mid(0, 7),
              (QStringList{u"KELMARO JUVO - JUVO PAG.: 1"_s,
-                          u"VERSÃO: 03.03 Relatório de Atendimentos DATA: 03/02/2026"_s, u"Movimento: 01/2026"_s,
-                          u"Nome: SECRETARIA MUNICIPAL DE SAUDE Sigla: SMSDF"_s, u"C.N.P.J.: 11222333000181"_s,
-                          u"Relação de Atendimentos - PSI"_s,
+                          u"VERSÃO: 03.03 Relatório de Atendimentos DATA: 03/02/2026"_s,
+                          u"Movimento: 01/2026"_s, u"Nome: SECRETARIA MUNICIPAL DE SAUDE Sigla: SMSDF"_s,
+                          u"C.N.P.J.: 11222333000181"_s, u"Relação de Atendimentos - PSI"_s,
                           u"Realização CNES CNS Nome Paciente Ação Realizada CBO Profissional Equipe"_s}));
     const QString texto = l.mid(7).join(u'\n');
     // PEDRO: the long procedure name wraps within its column.
@@ -569,7 +601,8 @@ void TstAtendimentos::planilhaLida()
     for (int linha = 2; linha <= 5; ++linha)
         for (int c = 0; c < 43; ++c) {
             const QString ref = Planilha::coluna(c) + QString::number(linha);
-            const QString esperado = c == 2 || c == 37 ? QString::fromLatin1(kFormatoNumericoPlanilha) : QString();
+            const QString esperado =
+                c == 2 || c == 37 ? QString::fromLatin1(kFormatoNumericoPlanilha) : QString();
             QCOMPARE(p.celula(ref).formato, esperado);
         }
     QCOMPARE(QString::fromLatin1(kFormatoNumericoPlanilha), u"0000000000000_);(0000000000000)"_s);
@@ -655,30 +688,34 @@ void TstAtendimentos::textoGravado()
         QVERIFY(l.endsWith('\r'));
         l.chop(1);
     }
-    QCOMPARE(linhas[0],
-             QByteArray("NU_CMPT_MOVIMENTO;NU_CMPT_ATENDIMENTO;CO_CNES;NU_PACIENTE_CNS;NU_PACIENTE_CPF;DT_INICIAL;"
-                        "NO_PACIENTE;NU_PRONTUARIO;TP_SEXO;DT_NASCIMENTO;CO_MUNICIPIO;CO_NACIONALIDADE;CO_RACA_COR;"
-                        "CO_ETNIA;NO_PACIENTE_MAE;NO_PACIENTE_RESPONSAVEL;DS_LOGRADOURO;NU_LOGRADOURO;DS_COMPLEMENTO;"
-                        "CO_CEP;NU_CELULAR;NU_TELEFONE;DT_ENCERRAMENTO;CO_PACIENTE_ORIGEM;CO_ENCERRAMENTO;"
-                        "CO_CARACTER_ATENDIMENTO;CO_CID_PRINCIPAL;CO_CID_CAUSAS;ST_COB_EST_SAUDE_FAMILIA;"
-                        "CO_CNES_ESF;CO_PACIENTE_DESTINO;ST_ATENDIMENTO;ST_PACIENTE_SITUACAO_RUA;"
-                        "ST_PACIENTE_USUARIO_DROGA;CO_PROCEDIMENTO;NU_QUANTIDADE;CO_SERVICO;CO_CLASSIFICACAO;"
-                        "CO_CNS_PROFISSIONAL;CO_CBO;CO_LOCAL_REALIZACAO;NU_AUTORIZACAO;DT_REALIZACAO"));
+    QCOMPARE(
+        linhas[0],
+        QByteArray(
+            "NU_CMPT_MOVIMENTO;NU_CMPT_ATENDIMENTO;CO_CNES;NU_PACIENTE_CNS;NU_PACIENTE_CPF;DT_INICIAL;"
+            "NO_PACIENTE;NU_PRONTUARIO;TP_SEXO;DT_NASCIMENTO;CO_MUNICIPIO;CO_NACIONALIDADE;CO_RACA_COR;"
+            "CO_ETNIA;NO_PACIENTE_MAE;NO_PACIENTE_RESPONSAVEL;DS_LOGRADOURO;NU_LOGRADOURO;DS_COMPLEMENTO;"
+            "CO_CEP;NU_CELULAR;NU_TELEFONE;DT_ENCERRAMENTO;CO_PACIENTE_ORIGEM;CO_ENCERRAMENTO;"
+            "CO_CARACTER_ATENDIMENTO;CO_CID_PRINCIPAL;CO_CID_CAUSAS;ST_COB_EST_SAUDE_FAMILIA;"
+            "CO_CNES_ESF;CO_PACIENTE_DESTINO;ST_ATENDIMENTO;ST_PACIENTE_SITUACAO_RUA;"
+            "ST_PACIENTE_USUARIO_DROGA;CO_PROCEDIMENTO;NU_QUANTIDADE;CO_SERVICO;CO_CLASSIFICACAO;"
+            "CO_CNS_PROFISSIONAL;CO_CBO;CO_LOCAL_REALIZACAO;NU_AUTORIZACAO;DT_REALIZACAO"));
     auto b = [](int n) { return QByteArray(n, ' '); };
     // MARIA: every value, the first 23 filled to their widths; her own
     // name (not the registry's), in Windows-1252.
-    const QByteArray maria = "202601;202601;2023067;291417776310002;00000000000;10/01/2026;MARIA DA SILVA" + b(16) +
-                             ";12345" + b(10) + ";F;17/05/1980;530010 ;010;03;0001;JOSEFA DA SILVA" + b(15) +
-                             ";JOS\xC9 DA SILVA" + b(17) + ";QUADRA 2 BLOCO C" + b(14) + ";15   ;APTO 101  ;70040010;"
-                             "61999998888;6133334444 ;31/01/2026;01;21;01;F102;F200;S;2058391;00;0;N;S;0301080208;1;"
-                             "115;001;898001160662738;225133;C;5326100000019;12/01/2026;";
+    const QByteArray maria =
+        "202601;202601;2023067;291417776310002;00000000000;10/01/2026;MARIA DA SILVA" + b(16) + ";12345" +
+        b(10) + ";F;17/05/1980;530010 ;010;03;0001;JOSEFA DA SILVA" + b(15) + ";JOS\xC9 DA SILVA" + b(17) +
+        ";QUADRA 2 BLOCO C" + b(14) +
+        ";15   ;APTO 101  ;70040010;"
+        "61999998888;6133334444 ;31/01/2026;01;21;01;F102;F200;S;2058391;00;0;N;S;0301080208;1;"
+        "115;001;898001160662738;225133;C;5326100000019;12/01/2026;";
     QCOMPARE(linhas[2], maria);
     // JOAO, 12 letters: his name, 18 blanks and ";"; no action, so the
     // action values are empty; empty values of the first 23 are blanks.
-    const QByteArray joao = "202601;202601;2077396;000000000000000;52998224725;10/01/2026;JOAO PEREIRA" + b(18) +
-                            ";0000000000" + b(5) + ";M;" + b(10) + ";530010 ;000;" + b(2) + ";" + b(4) + ";" +
-                            b(30) + ";" + b(30) + ";" + b(30) + ";" + b(5) + ";" + b(10) + ";" + b(8) + ";" + b(11) +
-                            ";" + b(11) + ";" + b(10) + ";02;;;;;;;00;1;N;N;;;;;;;;;;";
+    const QByteArray joao = "202601;202601;2077396;000000000000000;52998224725;10/01/2026;JOAO PEREIRA" +
+                            b(18) + ";0000000000" + b(5) + ";M;" + b(10) + ";530010 ;000;" + b(2) + ";" +
+                            b(4) + ";" + b(30) + ";" + b(30) + ";" + b(30) + ";" + b(5) + ";" + b(10) + ";" +
+                            b(8) + ";" + b(11) + ";" + b(11) + ";" + b(10) + ";02;;;;;;;00;1;N;N;;;;;;;;;;";
     QCOMPARE(linhas[3], joao);
     QVERIFY(linhas[3].contains("JOAO PEREIRA" + b(18) + ";"));
 
@@ -741,7 +778,8 @@ void TstAtendimentos::arquivoNaoGravadoDeixaOAnterior()
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     erro.clear();
     const bool gravou = grava(arquivo, &erro);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (gravou)
         QSKIP("a conta do teste escreve em pastas protegidas");
     QVERIFY(!erro.isEmpty());
@@ -811,29 +849,33 @@ void TstAtendimentos::espelhoBlocos()
     QVERIFY2(segue(u"Nome da Mãe Nome do Responsável"_s, u"JOSEFA DA SILVA JOSÉ DA SILVA"_s), qPrintable(m));
     QVERIFY2(segue(u"Munício de Residência CEP Endereço"_s, u"530010 - Brasília 70040010 QUADRA 2 BLOCO C"_s),
              qPrintable(m));
-    QVERIFY2(segue(u"Complemento Telefone Celular Telefone de Contato"_s, u"APTO 101 (61)999998888 (61)33334444"_s),
+    QVERIFY2(segue(u"Complemento Telefone Celular Telefone de Contato"_s,
+                   u"APTO 101 (61)999998888 (61)33334444"_s),
              qPrintable(m));
     QVERIFY2(segue(u"Data de Inicio Competência Origem do Paciente CNES.Exec."_s,
                    u"10/01/2026 01/2026 01 - DEMANDA ESPONTANEA 2023067"_s),
              qPrintable(m));
     // Drug user of "AO": alcohol and others marked, crack not.
-    QVERIFY2(caixas(maria).contains(u"Nº da Autorização: 5326100000019 Usuário de Álcool e/ou Outras Drogas? SIM "
-                                    u"Alcool [X] Crack [ ] Outros [X]"_s),
+    QVERIFY2(
+        caixas(maria).contains(u"Nº da Autorização: 5326100000019 Usuário de Álcool e/ou Outras Drogas? SIM "
+                               u"Alcool [X] Crack [ ] Outros [X]"_s),
+        qPrintable(m));
+    QVERIFY2(segue(u"CID Principal"_s, u"F102 - TRANST MENTAIS COMPORT DEV USO ALCOOL-SINDR DEPEND"_s),
              qPrintable(m));
-    QVERIFY2(segue(u"CID Principal"_s, u"F102 - TRANST MENTAIS COMPORT DEV USO ALCOOL-SINDR DEPEND"_s), qPrintable(m));
     QVERIFY2(segue(u"CID Causas Assoc."_s, u"F200 - ESQUIZOFRENIA PARANOIDE"_s), qPrintable(m));
     QVERIFY2(segue(u"Existe cobertura de ESF ?"_s, u"SIM 2058391"_s), qPrintable(m));
     QVERIFY2(segue(u"Destino do Paciente Data de Fim"_s, u"00 - PERMANENCIA 31/01/2026"_s), qPrintable(m));
     // The action captions, then the two actions in the order of their lines.
     const int acoes = int(maria.indexOf(u"Ações Realizadas"_s));
     QVERIFY2(acoes > 0, qPrintable(m));
-    QCOMPARE(maria.mid(acoes + 1, 4),
-             (QStringList{u"Codigo da Ação Descrição QTDE. Dt.Realiz."_s, u"CBO Descrição SRV. CLASS."_s,
-                          u"CNS Prof.Executante Codigo de Identificação Nacional da Equipe / Descrição / Tipo"_s,
-                          u"Local da Realização?"_s}));
-    QCOMPARE(maria.mid(acoes + 5, 4),
-             (QStringList{u"0301080208 - ACOLHIMENTO NOTURNO 1 12/01/2026"_s,
-                          u"225133 - MEDICO PSIQUIATRA 115 001"_s, u"898001160662738 0000123456"_s, u"Casa"_s}));
+    QCOMPARE(
+        maria.mid(acoes + 1, 4),
+        (QStringList{u"Codigo da Ação Descrição QTDE. Dt.Realiz."_s, u"CBO Descrição SRV. CLASS."_s,
+                     u"CNS Prof.Executante Codigo de Identificação Nacional da Equipe / Descrição / Tipo"_s,
+                     u"Local da Realização?"_s}));
+    QCOMPARE(maria.mid(acoes + 5, 4), (QStringList{u"0301080208 - ACOLHIMENTO NOTURNO 1 12/01/2026"_s,
+                                                   u"225133 - MEDICO PSIQUIATRA 115 001"_s,
+                                                   u"898001160662738 0000123456"_s, u"Casa"_s}));
     // The second: a long name over two lines, no team ("0000000000"), in
     // the territory.
     const QStringList segunda = maria.mid(acoes + 9);
@@ -950,16 +992,16 @@ void TstAtendimentos::cliRelatorioAtendimentos()
     QVERIFY(l.join(u'\n').contains(u"JOAO PEREIRA"_s));
 
     // One team: its attendances alone.
-    s = cli({u"relatorio-atendimentos"_s, u"--cmpt"_s, u"01/2026"_s, u"--equipe"_s, u"0000999999"_s, u"--formato"_s,
-             u"pdf"_s, pdf});
+    s = cli({u"relatorio-atendimentos"_s, u"--cmpt"_s, u"01/2026"_s, u"--equipe"_s, u"0000999999"_s,
+             u"--formato"_s, u"pdf"_s, pdf});
     QCOMPARE(s.status, 0);
     l = LinhasPdfTexto(pdf, 1);
     QVERIFY2(l.join(u'\n').contains(u"ANA COSTA"_s) && !l.join(u'\n').contains(u"MARIA"_s),
              qPrintable(l.join(u'\n')));
 
     const QString xlsx = dir.filePath(u"lista.xlsx"_s);
-    s = cli({u"relatorio-atendimentos"_s, u"--cmpt"_s, u"012026"_s, u"--cnes"_s, CNESB, u"--formato"_s, u"xlsx"_s,
-             xlsx});
+    s = cli({u"relatorio-atendimentos"_s, u"--cmpt"_s, u"012026"_s, u"--cnes"_s, CNESB, u"--formato"_s,
+             u"xlsx"_s, xlsx});
     QVERIFY2(s.status == 0, qPrintable(s.erro));
     QCOMPARE(s.saida, u"SUCESSO: ARQUVIO GERADO COM SUCESSO!\n"_s);
     const Planilha p = lePlanilha(xlsx);

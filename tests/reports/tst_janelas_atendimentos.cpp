@@ -165,10 +165,12 @@ void TstJanelasAtendimentos::filtroAtendimentoAbre()
     QCOMPARE(f.MskCompetencia->inputMask(), u"99/9999;_"_s);
     QVERIFY(f.MskCompetencia->hasFocus());
     QCOMPARE(itens(f.LstCNES), (QStringList{u"TODOS"_s, CNESA, CNESB}));
-    QCOMPARE(itens(f.LstEquipe), (QStringList{u"TODAS"_s, u"0000123456"_s, u"0000777777"_s, u"0000999999"_s}));
+    QCOMPARE(itens(f.LstEquipe),
+             (QStringList{u"TODAS"_s, u"0000123456"_s, u"0000777777"_s, u"0000999999"_s}));
     QCOMPARE(itens(f.LstTipoEquipe), QStringList{u"TODOS"_s});
     QVERIFY(!f.LstTipoEquipe->isEnabled());
-    QCOMPARE(itens(f.LstOrigem), (QStringList{u"TODOS"_s, u"01-DEMANDA ESPONTANEA"_s, u"02-ATENCAO BASICA"_s}));
+    QCOMPARE(itens(f.LstOrigem),
+             (QStringList{u"TODOS"_s, u"01-DEMANDA ESPONTANEA"_s, u"02-ATENCAO BASICA"_s}));
     QCOMPARE(itens(f.LstDestino), (QStringList{u"TODOS"_s, u"00-PERMANENCIA"_s, u"04-ALTA"_s}));
     QCOMPARE(itens(f.LstSituacao),
              (QStringList{u"TODOS"_s, u"ATENDIMENTO SEM ERROS"_s, u"ATENDIMENTO COM ERRO"_s}));
@@ -294,8 +296,8 @@ void TstJanelasAtendimentos::emitirRestringe_data()
     QTest::newRow("origem") << u"LstOrigem"_s << 2 << QStringList{u"JOAO PEREIRA"_s};
     QTest::newRow("destino") << u"LstDestino"_s << 2 << QStringList{u"ANA COSTA"_s};
     QTest::newRow("situação: com erro") << u"LstSituacao"_s << 2 << QStringList{u"JOAO PEREIRA"_s};
-    QTest::newRow("situação: sem erros") << u"LstSituacao"_s << 1
-                                         << QStringList{u"PEDRO ALVES"_s, u"MARIA DA SILVA"_s, u"ANA COSTA"_s};
+    QTest::newRow("situação: sem erros")
+        << u"LstSituacao"_s << 1 << QStringList{u"PEDRO ALVES"_s, u"MARIA DA SILVA"_s, u"ANA COSTA"_s};
 }
 
 void TstJanelasAtendimentos::emitirRestringe()
@@ -373,7 +375,8 @@ void TstJanelasAtendimentos::planilhaGravada()
     f.RbPlanilha->setChecked(true);
     f.LstSituacao->setCurrentIndex(1);
     f.BtnConfirmar->click();
-    QCOMPARE(perguntas, (QStringList{u"Planilha de Atendimentos"_s, u"Planilha Excel (*.xlsx)"_s, u"xlsx"_s}));
+    QCOMPARE(perguntas,
+             (QStringList{u"Planilha de Atendimentos"_s, u"Planilha Excel (*.xlsx)"_s, u"xlsx"_s}));
     QVERIFY(QFile::exists(arquivo));
     QFile x(arquivo);
     QVERIFY(x.open(QIODevice::ReadOnly));
@@ -481,11 +484,14 @@ void TstJanelasAtendimentos::espelhoOrdenado_data()
     QTest::addColumn<QString>("ordem");
     QTest::addColumn<QStringList>("nomes");
     QTest::newRow("CPF") << u"RbCPF"_s
-                         << QStringList{u"PEDRO ALVES"_s, u"MARIA DA SILVA"_s, u"ANA COSTA"_s, u"JOAO PEREIRA"_s};
+                         << QStringList{u"PEDRO ALVES"_s, u"MARIA DA SILVA"_s, u"ANA COSTA"_s,
+                                        u"JOAO PEREIRA"_s};
     QTest::newRow("CNS") << u"RbCNS"_s
-                         << QStringList{u"JOAO PEREIRA"_s, u"PEDRO ALVES"_s, u"MARIA DA SILVA"_s, u"ANA COSTA"_s};
+                         << QStringList{u"JOAO PEREIRA"_s, u"PEDRO ALVES"_s, u"MARIA DA SILVA"_s,
+                                        u"ANA COSTA"_s};
     QTest::newRow("nome") << u"RbNome"_s
-                          << QStringList{u"ANA COSTA"_s, u"JOAO PEREIRA"_s, u"MARIA DA SILVA"_s, u"PEDRO ALVES"_s};
+                          << QStringList{u"ANA COSTA"_s, u"JOAO PEREIRA"_s, u"MARIA DA SILVA"_s,
+                                         u"PEDRO ALVES"_s};
 }
 
 void TstJanelasAtendimentos::espelhoOrdenado()
