@@ -39,6 +39,8 @@ int ComandoRelatorioErros(TDMJUVO &dm, const QStringList &argumentos);
 int ComandoExportar(TDMJUVO &dm, const QStringList &argumentos);
 int ComandoBackup(TDMJUVO &dm, const QStringList &argumentos);
 int ComandoRestaurar(TDMJUVO &dm, const QStringList &argumentos);
+// The production import.
+int ComandoImportarProducao(TDMJUVO &dm, const QStringList &argumentos);
 
 // Commands of the attendance listing and the attendance mirror.
 int ComandoRelatorioAtendimentos(TDMJUVO &dm, const QStringList &argumentos);

@@ -3,9 +3,11 @@
 #include "data/CopiaSeguranca.h"
 #include "data/UDMJUVO.h"
 #include "exchange/UDMExportacao.h"
+#include "exchange/UDMImportacao.h"
 #include "util/Mensagens.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -114,4 +116,51 @@ int ComandoRestaurar(TDMJUVO &dm, const QStringList &argumentos)
                << r.copiaMantida << u'\n';
     SaidaCli().flush();
     return 0;
+}
+
+int ComandoImportarProducao(TDMJUVO &dm, const QStringList &argumentos)
+{
+    if (argumentos.size() != 1)
+        return 2;
+    // The guard of the main window's item: a managing body and a current
+    // competence.
+    try {
+        dm.LeGestor();
+    } catch (const ErroBanco &e) {
+        Erro(e.texto());
+        return 1;
+    }
+    if (dm.IBGEGestor.trimmed().isEmpty() || dm.CompetenciaAtual == u"000000"_s) {
+        Aviso(u"GESTOR E/OU COMPETÊNCIA NÃO INFORMADA(O)"_s);
+        return 1;
+    }
+    TDMImportacao importacao(dm);
+    const QString arquivo = QFileInfo(argumentos[0]).absoluteFilePath();
+    const ArquivoProducaoLido lido = importacao.LeArquivo(arquivo);
+    if (lido.situacao != ArquivoProducaoLido::Lido)
+        return 1;
+    // What the window shows of the header.
+    SaidaCli() << lido.textoNome() << u'\n'
+               << lido.textoCompetencia() << u'\n'
+               << lido.textoRegistros() << u'\n'
+               << u"ORGÃO RESPONSÁVEL PELA DIGITAÇÃO"_s << u'\n'
+               << u"  "_s << lido.textoNomeGestor() << u'\n'
+               << u"  "_s << lido.textoSigla() << u'\n'
+               << u"  "_s << lido.textoCNPJ() << u'\n'
+               << u"SECRETARIA DE SAÚDE DE DESTINO"_s << u'\n'
+               << u"  "_s << lido.textoSecretaria() << u'\n'
+               << u"  "_s << lido.textoOrgao() << u'\n';
+    SaidaCli().flush();
+    const ResultadoImportacaoProducao r = importacao.ImportaArquivoProducao(arquivo);
+    if (!r.arquivoErros.isEmpty())
+        SaidaCli() << u"ARQUIVO DE ERROS: "_s << r.arquivoErros << u'\n';
+    SaidaCli().flush();
+    switch (r.situacao) {
+    case ResultadoImportacaoProducao::Importada:
+        return 0;
+    case ResultadoImportacaoProducao::ImportadaComRestricoes:
+        return 3;
+    default:
+        return 1;
+    }
 }

@@ -28,6 +28,8 @@ const ComandoCli kComandos[] = {
     {u"exportar", u"NOME PASTA [--backup]  grava PASTA/AA<NOME>.<MÊS> e seu protocolo de entrega", ComandoExportar},
     {u"backup", u"copia o banco de produção para a pasta BACKUP da instalação", ComandoBackup},
     {u"restaurar", u"ARQUIVO.FBK  restaura o banco de produção a partir da cópia", ComandoRestaurar},
+    {u"importar-producao", u"ARQUIVO  importa o arquivo de produção (AA*.*) de outra instalação",
+     ComandoImportarProducao},
     {u"relatorio-atendimentos",
      u"--cmpt MMAAAA [--cnes C] [--equipe INE] --formato pdf|xlsx|txt ARQUIVO  grava o relatório de atendimentos "
      u"da competência",
