@@ -59,11 +59,12 @@ struct PacienteBase {
 
 void carrega(TDMJUVO &dm, QList<PacienteBase> &pacientes)
 {
-    const QStringList nomes = {u"MARIA"_s, u"ANA"_s,     u"JOSE"_s,   u"JOAO"_s,    u"ANTONIO"_s, u"FRANCISCA"_s,
-                               u"CARLOS"_s, u"PAULO"_s,  u"LUCAS"_s,  u"JULIANA"_s, u"FERNANDA"_s, u"PEDRO"_s};
-    const QStringList sobrenomes = {u"SILVA"_s,   u"SANTOS"_s, u"OLIVEIRA"_s, u"SOUZA"_s,   u"RODRIGUES"_s,
-                                    u"FERREIRA"_s, u"ALVES"_s, u"PEREIRA"_s,  u"LIMA"_s,    u"GOMES"_s,
-                                    u"COSTA"_s,   u"RIBEIRO"_s, u"MARTINS"_s, u"CARVALHO"_s, u"ALMEIDA"_s};
+    const QStringList nomes = {u"MARIA"_s,   u"ANA"_s,       u"JOSE"_s,     u"JOAO"_s,
+                               u"ANTONIO"_s, u"FRANCISCA"_s, u"CARLOS"_s,   u"PAULO"_s,
+                               u"LUCAS"_s,   u"JULIANA"_s,   u"FERNANDA"_s, u"PEDRO"_s};
+    const QStringList sobrenomes = {u"SILVA"_s,    u"SANTOS"_s,  u"OLIVEIRA"_s, u"SOUZA"_s,    u"RODRIGUES"_s,
+                                    u"FERREIRA"_s, u"ALVES"_s,   u"PEREIRA"_s,  u"LIMA"_s,     u"GOMES"_s,
+                                    u"COSTA"_s,    u"RIBEIRO"_s, u"MARTINS"_s,  u"CARVALHO"_s, u"ALMEIDA"_s};
     QRandomGenerator g(20260111);
     const auto um = [&g](const QStringList &l) { return l.at(int(g.bounded(qsizetype(l.size())))); };
     const auto pessoa = [&] { return um(nomes) + u' ' + um(sobrenomes) + u' ' + um(sobrenomes); };
@@ -73,20 +74,22 @@ void carrega(TDMJUVO &dm, QList<PacienteBase> &pacientes)
         Banco &r = dm.BDJUVOTAB;
         r.iniciaTransacao();
         for (int p = 0; p < 40; ++p)
-            r.executa(u"INSERT INTO TB_PROCEDIMENTO (DT_CMPT, CO_PROCEDIMENTO, NO_PROCEDIMENTO, TP_DOCUMENTO) "
-                      u"VALUES (:C, :P, :N, 'A')"_s,
-                      {{u"C"_s, kAtual},
-                       {u"P"_s, u"03010802"_s + QString::number(p).rightJustified(2, u'0')},
-                       {u"N"_s, u"PROCEDIMENTO DE ATENÇÃO PSICOSSOCIAL "_s + QString::number(p)}});
+            r.executa(
+                u"INSERT INTO TB_PROCEDIMENTO (DT_CMPT, CO_PROCEDIMENTO, NO_PROCEDIMENTO, TP_DOCUMENTO) "
+                u"VALUES (:C, :P, :N, 'A')"_s,
+                {{u"C"_s, kAtual},
+                 {u"P"_s, u"03010802"_s + QString::number(p).rightJustified(2, u'0')},
+                 {u"N"_s, u"PROCEDIMENTO DE ATENÇÃO PSICOSSOCIAL "_s + QString::number(p)}});
         r.confirmaRetendo();
     }
     TransacaoLote transacao({&dm.BDJUVO});
-    InsercaoEmLote pac(transacao, dm.BDJUVO,
-                       u"INSERT INTO TB_PACIENTE (SQ_PACIENTE, NU_CNS, NU_CPF, NO_PACIENTE, NU_PRONTUARIO, "
-                       u"DT_NASCIMENTO, TP_SEXO, CO_NACIONALIDADE, CO_RACA_COR, CO_ETNIA, NO_PACIENTE_MAE, "
-                       u"CO_MUNICIPIO, SG_UF, ST_SITUACAO_RUA, ST_SEM_CPF_REG_CIVIL, NU_CELULAR) VALUES (:SQ, :CNS, "
-                       u":CPF, :NOME, :PRONT, '1980-02-01', 'F', '010', '01', '0000', :MAE, '355030', 'SP', 'N', "
-                       u":SEM, '11987654321')"_s);
+    InsercaoEmLote pac(
+        transacao, dm.BDJUVO,
+        u"INSERT INTO TB_PACIENTE (SQ_PACIENTE, NU_CNS, NU_CPF, NO_PACIENTE, NU_PRONTUARIO, "
+        u"DT_NASCIMENTO, TP_SEXO, CO_NACIONALIDADE, CO_RACA_COR, CO_ETNIA, NO_PACIENTE_MAE, "
+        u"CO_MUNICIPIO, SG_UF, ST_SITUACAO_RUA, ST_SEM_CPF_REG_CIVIL, NU_CELULAR) VALUES (:SQ, :CNS, "
+        u":CPF, :NOME, :PRONT, '1980-02-01', 'F', '010', '01', '0000', :MAE, '355030', 'SP', 'N', "
+        u":SEM, '11987654321')"_s);
     for (int i = 1; i <= kPacientes; ++i) {
         PacienteBase p;
         const bool semCpf = g.bounded(3) == 0;
@@ -105,23 +108,25 @@ void carrega(TDMJUVO &dm, QList<PacienteBase> &pacientes)
             throw ErroBanco(pac.ultimoErro());
         pacientes << p;
     }
-    InsercaoEmLote at(transacao, dm.BDJUVO,
-                      u"INSERT INTO TB_ATENDIMENTO (SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, NU_CMPT_ATENDIMENTO, "
-                      u"TP_INSTRUMENTO, CO_CNES, DT_INICIAL, SQ_PACIENTE, ST_PACIENTE_SEM_CPF_REGCIVIL, NU_PRONTUARIO, "
-                      u"NU_PACIENTE_CNS, NU_PACIENTE_CPF, NO_PACIENTE, TP_SEXO, CO_NACIONALIDADE, DT_NASCIMENTO, "
-                      u"CO_RACA_COR, CO_ETNIA, NO_PACIENTE_MAE, CO_MUNICIPIO, SG_UF, DS_LOGRADOURO, NU_LOGRADOURO, "
-                      u"DS_BAIRRO, NU_CELULAR, ST_PACIENTE_SITUACAO_RUA, CO_PACIENTE_ORIGEM, "
-                      u"ST_PACIENTE_USUARIO_DROGA, CO_CID_PRINCIPAL, ST_COB_EST_SAUDE_FAMILIA, CO_PACIENTE_DESTINO, "
-                      u"CO_ENCERRAMENTO, CO_CARATER_ATENDIMENTO, DT_REGISTRO, CO_SISTEMA_ORIGEM, ST_ATENDIMENTO, "
-                      u"ST_FASE) VALUES (:SQ, :MOV, :MES, '2', '2023067', :INI, :PAC, :SEM, :PRONT, :CNS, :CPF, "
-                      u":NOME, 'F', '010', '1980-02-01', '01', '0000', :MAE, '355030', 'SP', 'RUA DAS FLORES', "
-                      u"'120', 'CENTRO', '11987654321', 'N', '01', 'N', 'F200', 'N', '00', '21', '01', :REG, '1', "
-                      u":ST, '1')"_s);
-    InsercaoEmLote ac(transacao, dm.BDJUVO,
-                      u"INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA, "
-                      u"CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_SERVICO, CO_CLASSIFICACAO, "
-                      u"NU_CNS_PROFISSIONAL, CO_CBO, CO_INE, CO_LOCAL_REALIZACAO) VALUES (:SQ, :MOV, :L, :P, :D, 1, "
-                      u"'115', '001', '980016287380843', '225133', '0000000000', 'C')"_s);
+    InsercaoEmLote at(
+        transacao, dm.BDJUVO,
+        u"INSERT INTO TB_ATENDIMENTO (SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, NU_CMPT_ATENDIMENTO, "
+        u"TP_INSTRUMENTO, CO_CNES, DT_INICIAL, SQ_PACIENTE, ST_PACIENTE_SEM_CPF_REGCIVIL, NU_PRONTUARIO, "
+        u"NU_PACIENTE_CNS, NU_PACIENTE_CPF, NO_PACIENTE, TP_SEXO, CO_NACIONALIDADE, DT_NASCIMENTO, "
+        u"CO_RACA_COR, CO_ETNIA, NO_PACIENTE_MAE, CO_MUNICIPIO, SG_UF, DS_LOGRADOURO, NU_LOGRADOURO, "
+        u"DS_BAIRRO, NU_CELULAR, ST_PACIENTE_SITUACAO_RUA, CO_PACIENTE_ORIGEM, "
+        u"ST_PACIENTE_USUARIO_DROGA, CO_CID_PRINCIPAL, ST_COB_EST_SAUDE_FAMILIA, CO_PACIENTE_DESTINO, "
+        u"CO_ENCERRAMENTO, CO_CARATER_ATENDIMENTO, DT_REGISTRO, CO_SISTEMA_ORIGEM, ST_ATENDIMENTO, "
+        u"ST_FASE) VALUES (:SQ, :MOV, :MES, '2', '2023067', :INI, :PAC, :SEM, :PRONT, :CNS, :CPF, "
+        u":NOME, 'F', '010', '1980-02-01', '01', '0000', :MAE, '355030', 'SP', 'RUA DAS FLORES', "
+        u"'120', 'CENTRO', '11987654321', 'N', '01', 'N', 'F200', 'N', '00', '21', '01', :REG, '1', "
+        u":ST, '1')"_s);
+    InsercaoEmLote ac(
+        transacao, dm.BDJUVO,
+        u"INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA, "
+        u"CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_SERVICO, CO_CLASSIFICACAO, "
+        u"NU_CNS_PROFISSIONAL, CO_CBO, CO_INE, CO_LOCAL_REALIZACAO) VALUES (:SQ, :MOV, :L, :P, :D, 1, "
+        u"'115', '001', '980016287380843', '225133', '0000000000', 'C')"_s);
     for (const QString &mov : kCompetencias) {
         const QDate inicio = QDate::fromString(mov + u"01"_s, u"yyyyMMdd"_s);
         for (int sq = 1; sq <= kPorCompetencia; ++sq) {
@@ -177,7 +182,10 @@ struct Medida {
 
 void informa(const QString &rotulo, const Medida &m, const QString &extra = QString())
 {
-    fala(u"  %1 mediana %2 ms, pior %3 ms%4"_s.arg(rotulo, -58).arg(m.mediana(), 4).arg(m.pior(), 4).arg(extra));
+    fala(u"  %1 mediana %2 ms, pior %3 ms%4"_s.arg(rotulo, -58)
+             .arg(m.mediana(), 4)
+             .arg(m.pior(), 4)
+             .arg(extra));
 }
 
 void pinta(TFrmCadastroAtendimento &f)

@@ -13,7 +13,16 @@ class ModeloAcoes : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Coluna { Linha, Procedimento, NomeProcedimento, Quantidade, DataRealizacao, Equipe, CNSProfissional, CBO };
+    enum Coluna {
+        Linha,
+        Procedimento,
+        NomeProcedimento,
+        Quantidade,
+        DataRealizacao,
+        Equipe,
+        CNSProfissional,
+        CBO
+    };
 
     // Each column with its title.
     ModeloAcoes(const QList<QPair<Coluna, QString>> &colunas, QObject *parent = nullptr);

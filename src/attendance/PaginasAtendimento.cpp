@@ -83,7 +83,8 @@ void AceitaTeclasDeEmail(QLineEdit *campo)
 
 // ---------------------------------------------------------------- binding
 
-CamposLigados::CamposLigados(BufferAtendimento &registro, QObject *parent) : QObject(parent), m_registro(registro)
+CamposLigados::CamposLigados(BufferAtendimento &registro, QObject *parent)
+    : QObject(parent), m_registro(registro)
 {
 }
 
@@ -168,7 +169,8 @@ QLineEdit *CampoDeExibicao(const QString &nome, int caracteres)
     return e;
 }
 
-TPaginaDigitacao::TPaginaDigitacao(const QString &nome, const QString &titulo, QWidget *parent) : QWidget(parent)
+TPaginaDigitacao::TPaginaDigitacao(const QString &nome, const QString &titulo, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(nome);
     LblTitulo = new QLabel(titulo);

@@ -21,8 +21,9 @@ const QString kAcaoSq = u"SQ_ATENDIMENTO_ACOES"_s;
 const QString kAcaoCmpt = u"NU_CMPT_MOVIMENTO_ACOES"_s;
 const QString kLinha = u"NU_LINHA"_s;
 
-const QString kSelecaoAcoes = u"SELECT * \nFROM TB_ATENDIMENTO_ACOES\nWHERE SQ_ATENDIMENTO_ACOES = :SQ_ATENDIMENTO\n"
-                              u"AND NU_CMPT_MOVIMENTO_ACOES = :NU_CMPT_MOVIMENTO ORDER BY NU_LINHA"_s;
+const QString kSelecaoAcoes =
+    u"SELECT * \nFROM TB_ATENDIMENTO_ACOES\nWHERE SQ_ATENDIMENTO_ACOES = :SQ_ATENDIMENTO\n"
+    u"AND NU_CMPT_MOVIMENTO_ACOES = :NU_CMPT_MOVIMENTO ORDER BY NU_LINHA"_s;
 
 // Characters of a text column: the driver gives its length in bytes of the
 // connection's character set, four to a character under UTF8.
@@ -97,7 +98,8 @@ QString comparavel(const QVariant &v)
 
 bool ValorNulo(const QVariant &valor)
 {
-    return !valor.isValid() || valor.isNull() || (valor.typeId() == QMetaType::QString && valor.toString().isNull());
+    return !valor.isValid() || valor.isNull() ||
+           (valor.typeId() == QMetaType::QString && valor.toString().isNull());
 }
 
 QString Marcador(const QString &parametro, const QVariant &valor)
@@ -350,7 +352,8 @@ bool BufferAtendimento::TemAlteracoes() const
 
 void BufferAtendimento::verificaLido(Banco &banco)
 {
-    const QVariantMap chave{{u"SQ"_s, m_linhaLida.value(kChaveSq)}, {u"CMPT"_s, m_linhaLida.value(kChaveCmpt)}};
+    const QVariantMap chave{{u"SQ"_s, m_linhaLida.value(kChaveSq)},
+                            {u"CMPT"_s, m_linhaLida.value(kChaveCmpt)}};
     Consulta c(banco);
     c.executa(u"SELECT * FROM TB_ATENDIMENTO WHERE SQ_ATENDIMENTO = :SQ AND NU_CMPT_MOVIMENTO = :CMPT "
               u"WITH LOCK"_s,

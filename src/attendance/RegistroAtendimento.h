@@ -109,7 +109,7 @@ private:
     QVariantMap m_linhaLida;
     QVariantMap m_linhaInicial;
     QList<LinhaAcao> m_acoes;
-    QList<LinhaAcao> m_acoesLidas;   // as read, for DescartaAlteracoes
+    QList<LinhaAcao> m_acoesLidas;  // as read, for DescartaAlteracoes
     QList<QVariantMap> m_excluidas; // stored lines deleted since read
     QStringList m_colunas;
     QHash<QString, int> m_larguras;

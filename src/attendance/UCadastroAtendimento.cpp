@@ -90,7 +90,8 @@ public:
     void defineColunas(const QSqlRecord &registro)
     {
         m_situacao = registro.indexOf(u"ST_ATENDIMENTO"_s);
-        m_competencias = {registro.indexOf(u"NU_CMPT_MOVIMENTO"_s), registro.indexOf(u"NU_CMPT_ATENDIMENTO"_s)};
+        m_competencias = {registro.indexOf(u"NU_CMPT_MOVIMENTO"_s),
+                          registro.indexOf(u"NU_CMPT_ATENDIMENTO"_s)};
     }
 
     QVariant data(const QModelIndex &indice, int papel) const override
@@ -123,19 +124,24 @@ struct ColunaGrade {
     int largura;
 };
 constexpr ColunaGrade kColunasGrade[] = {
-    {u"NU_CMPT_MOVIMENTO", u"CMPT Mov.", 7},   {u"NU_CMPT_ATENDIMENTO", u"CMPT Atend.", 7},
-    {u"CO_CNES", u"CNES", 7},                  {u"NU_PACIENTE_CNS", u"CNS", 15},
-    {u"NU_PACIENTE_CPF", u"CPF", 11},          {u"DT_INICIAL", u"Dt. Início", 10},
-    {u"DT_ENCERRAMENTO", u"Dt. Fim", 10},      {u"NO_PACIENTE", u"Nome do Paciente", 0},
-    {u"NO_PACIENTE_MAE", u"Nome da Mãe", 30},  {u"DS_LOGRADOURO", u"Endereço", 30},
+    {u"NU_CMPT_MOVIMENTO", u"CMPT Mov.", 7},
+    {u"NU_CMPT_ATENDIMENTO", u"CMPT Atend.", 7},
+    {u"CO_CNES", u"CNES", 7},
+    {u"NU_PACIENTE_CNS", u"CNS", 15},
+    {u"NU_PACIENTE_CPF", u"CPF", 11},
+    {u"DT_INICIAL", u"Dt. Início", 10},
+    {u"DT_ENCERRAMENTO", u"Dt. Fim", 10},
+    {u"NO_PACIENTE", u"Nome do Paciente", 0},
+    {u"NO_PACIENTE_MAE", u"Nome da Mãe", 30},
+    {u"DS_LOGRADOURO", u"Endereço", 30},
     {u"NU_LOGRADOURO", u"Número", 5},
 };
 
 } // namespace
 
 TFrmCadastroAtendimento::TFrmCadastroAtendimento(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       DMAtendimento(*DMJUVO)
 {
     setObjectName(u"FrmCadastroAtendimento"_s);
@@ -319,10 +325,21 @@ void TFrmCadastroAtendimento::montaPesquisa()
     lp->addWidget(GrdPesqAcoes, 1);
     lp->addLayout(total);
 
-    const QList<QWidget *> ordem = {MskMes,      EdtCNES,     EdtIdentificacao, MskAdmissao,
-                                    BtnLocalizar, RbComErros, RbSemErros,       RbTodos,
-                                    BtnIncluir,   BtnEditar,  BtnExcluir,       BtnCancelarPesquisa,
-                                    BtnFecharPesquisa, GrdAtendimento, GrdPesqAcoes};
+    const QList<QWidget *> ordem = {MskMes,
+                                    EdtCNES,
+                                    EdtIdentificacao,
+                                    MskAdmissao,
+                                    BtnLocalizar,
+                                    RbComErros,
+                                    RbSemErros,
+                                    RbTodos,
+                                    BtnIncluir,
+                                    BtnEditar,
+                                    BtnExcluir,
+                                    BtnCancelarPesquisa,
+                                    BtnFecharPesquisa,
+                                    GrdAtendimento,
+                                    GrdPesqAcoes};
     for (int i = 0; i + 1 < ordem.size(); ++i)
         setTabOrder(ordem.at(i), ordem.at(i + 1));
 
@@ -459,7 +476,8 @@ void TFrmCadastroAtendimento::abreLista()
     ajustaGrade();
     // The list stands on its first row, as Editar and Excluir expect.
     if (ClntPesqAtendimento->rowCount() > 0)
-        GrdAtendimento->setCurrentIndex(m_grade->index(0, ClntPesqAtendimento->record().indexOf(u"NO_PACIENTE"_s)));
+        GrdAtendimento->setCurrentIndex(
+            m_grade->index(0, ClntPesqAtendimento->record().indexOf(u"NO_PACIENTE"_s)));
     else
         ClntPesqAcoes->Limpa();
 }
@@ -623,9 +641,9 @@ void TFrmCadastroAtendimento::Incluir()
     QString cnes;
     const ResultadoIdentificacao id = VerificaIdentificacao(chave.identificacao, chave.semCpf);
     QWidget *recusado = !VerificaCNESDaChave(chave.cnes, &cnes) ? static_cast<QWidget *>(EdtCNES)
-                        : !id.valida                           ? EdtIdentificacao
-                        : !DataValida(chave.admissao)          ? MskAdmissao
-                                                               : nullptr;
+                        : !id.valida                            ? EdtIdentificacao
+                        : !DataValida(chave.admissao)           ? MskAdmissao
+                                                                : nullptr;
     if (recusado) {
         Transicao t(m_transicao);
         recusado->setFocus();
@@ -770,9 +788,8 @@ void TFrmCadastroAtendimento::mostraAchados()
     QStringList linhas;
     try {
         achados = DMAtendimento.AchadosDoRegistro();
-        linhas = LinhasDosAchados(achados, [this](const QString &codigo) {
-            return DMAtendimento.MensagemDoAchado(codigo);
-        });
+        linhas = LinhasDosAchados(
+            achados, [this](const QString &codigo) { return DMAtendimento.MensagemDoAchado(codigo); });
     } catch (const ErroBanco &e) {
         erroBanco(e.texto());
         return;

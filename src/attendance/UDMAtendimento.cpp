@@ -387,7 +387,8 @@ TDMAtendimento::ResultadoExclusao exclui(Banco &b, const QString &sql, const QVa
 
 } // namespace
 
-TDMAtendimento::ResultadoExclusao TDMAtendimento::ExcluiAtendimento(int sequencial, const QString &competencia)
+TDMAtendimento::ResultadoExclusao TDMAtendimento::ExcluiAtendimento(int sequencial,
+                                                                    const QString &competencia)
 {
     return exclui(m_dm.BDJUVO,
                   u"DELETE FROM TB_ATENDIMENTO WHERE SQ_ATENDIMENTO = :SQ AND NU_CMPT_MOVIMENTO  = :CMPT"_s,
@@ -406,10 +407,10 @@ TDMAtendimento::ResultadoExclusao TDMAtendimento::ExcluiComErros(const QString &
 bool TDMAtendimento::ExisteAtendimento(const ChaveAtendimento &chave)
 {
     renovaLeitura();
-    QString sql = u"SELECT * FROM TB_ATENDIMENTO WHERE NU_CMPT_MOVIMENTO=:P0 AND CO_CNES=:P1 AND DT_INICIAL=:P2"_s;
-    QVariantMap parametros{{u"P0"_s, chave.Competencia()},
-                           {u"P1"_s, chave.cnes.trimmed()},
-                           {u"P2"_s, chave.DataAdmissao()}};
+    QString sql =
+        u"SELECT * FROM TB_ATENDIMENTO WHERE NU_CMPT_MOVIMENTO=:P0 AND CO_CNES=:P1 AND DT_INICIAL=:P2"_s;
+    QVariantMap parametros{
+        {u"P0"_s, chave.Competencia()}, {u"P1"_s, chave.cnes.trimmed()}, {u"P2"_s, chave.DataAdmissao()}};
     switch (TipoDaIdentificacao(chave.identificacao)) {
     case TipoIdentificacao::CPF:
         sql += u" AND\nNU_PACIENTE_CPF=:P3"_s;
@@ -494,7 +495,8 @@ bool TDMAtendimento::IniciaRegistro(const ChaveAtendimento &chave, ValoresDaTela
                   {{u"SQ_PACIENTE"_s, NumeroPaciente}});
         if (c.temLinha()) {
             for (const Copia &copia : kPuxadas)
-                r.DefineValor(QString::fromUtf16(copia.atendimento), c.valor(QString::fromUtf16(copia.paciente)));
+                r.DefineValor(QString::fromUtf16(copia.atendimento),
+                              c.valor(QString::fromUtf16(copia.paciente)));
             tela.celular = c.texto(u"NU_CELULAR"_s).trimmed();
             tela.telefone = c.texto(u"NU_TELEFONE"_s).trimmed();
         }
@@ -625,7 +627,8 @@ void TDMAtendimento::EscrevePaciente(const ValoresDaTela &tela)
         // the whole text stays.
         const int curta = r.Largura(origem);
         const QString registrado = lido.value(coluna).toString().trimmed();
-        if (curta > 0 && !valor.isEmpty() && registrado.size() > curta && registrado.left(curta).trimmed() == valor)
+        if (curta > 0 && !valor.isEmpty() && registrado.size() > curta &&
+            registrado.left(curta).trimmed() == valor)
             valor = registrado;
         texto(coluna, valor);
     }
@@ -663,7 +666,8 @@ void TDMAtendimento::EscrevePaciente(const ValoresDaTela &tela)
         QStringList atribuicoes;
         for (const auto &[coluna, valor] : std::as_const(valores))
             atribuicoes << coluna + u" = "_s + Marcador(coluna, valor);
-        g.executa(u"UPDATE TB_PACIENTE SET "_s + atribuicoes.join(u", "_s) + u" WHERE SQ_PACIENTE = :SQ_PACIENTE"_s,
+        g.executa(u"UPDATE TB_PACIENTE SET "_s + atribuicoes.join(u", "_s) +
+                      u" WHERE SQ_PACIENTE = :SQ_PACIENTE"_s,
                   parametros);
     } else {
         QStringList nomes{u"SQ_PACIENTE"_s}, marcadores{u":SQ_PACIENTE"_s};
@@ -671,8 +675,8 @@ void TDMAtendimento::EscrevePaciente(const ValoresDaTela &tela)
             nomes << coluna;
             marcadores << Marcador(coluna, valor);
         }
-        g.executa(u"INSERT INTO TB_PACIENTE ("_s + nomes.join(u", "_s) + u") VALUES ("_s + marcadores.join(u", "_s) +
-                      u')',
+        g.executa(u"INSERT INTO TB_PACIENTE ("_s + nomes.join(u", "_s) + u") VALUES ("_s +
+                      marcadores.join(u", "_s) + u')',
                   parametros);
     }
 }

@@ -36,7 +36,7 @@ TipoIdentificacao TipoDaIdentificacao(const QString &identificacao);
 // characters) checks "Pessoas sem CPF/Reg Civil" and is filled to 15, a
 // CPF unchecks it and is filled to 11. An empty text changes nothing.
 struct ResultadoIdentificacao {
-    QString texto;      // to be written back into the field
+    QString texto; // to be written back into the field
     bool semCpf = false;
     bool vazia = true;
     bool valida = true; // the cursor goes back, without a message, when not
@@ -53,11 +53,11 @@ bool CaractereAceito(QChar c, bool email);
 // The key of a record: typed on the search page, shown on the entry page's
 // header strip.
 struct ChaveAtendimento {
-    QString mes;           // MM/YYYY
+    QString mes; // MM/YYYY
     QString cnes;
     QString identificacao;
     bool semCpf = false;
-    QString admissao;      // dd/mm/yyyy
+    QString admissao;            // dd/mm/yyyy
     QString Competencia() const; // YYYYMM of the month
     QDate DataAdmissao() const;
     // The month holds its six digits; the date something besides its mask.

@@ -34,8 +34,9 @@ inline void PreencheReferencia(TDMJUVO &dm)
     Banco &b = dm.BDJUVOTAB;
     b.iniciaTransacao();
     b.executa(QStringLiteral("DELETE FROM TB_PROCEDIMENTO"));
-    const QString proc = QStringLiteral("INSERT INTO TB_PROCEDIMENTO (DT_CMPT, CO_PROCEDIMENTO, NO_PROCEDIMENTO, "
-                                        "TP_DOCUMENTO, ST_EXIGE_AUTORIZACAO) VALUES (:CMPT, :P, :N, 'A', 'N')");
+    const QString proc =
+        QStringLiteral("INSERT INTO TB_PROCEDIMENTO (DT_CMPT, CO_PROCEDIMENTO, NO_PROCEDIMENTO, "
+                       "TP_DOCUMENTO, ST_EXIGE_AUTORIZACAO) VALUES (:CMPT, :P, :N, 'A', 'N')");
     b.executa(proc, {{QStringLiteral("CMPT"), Competencia},
                      {QStringLiteral("P"), Procedimento1},
                      {QStringLiteral("N"), QStringLiteral("ACOLHIMENTO DIURNO DE PACIENTE EM CAPS")}});
@@ -124,10 +125,11 @@ inline void Insere(Banco &b, const Atendimento &a)
                   QStringLiteral(") VALUES (") + marcadores.join(QStringLiteral(", ")) + QLatin1Char(')'),
               v);
     for (int l : a.linhas)
-        b.executa(QStringLiteral("INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, "
-                                 "NU_LINHA, CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_SERVICO, "
-                                 "CO_CLASSIFICACAO, NU_CNS_PROFISSIONAL, CO_CBO, CO_INE, CO_LOCAL_REALIZACAO) "
-                                 "VALUES (:SQ, :MOV, :L, :P, :D, 1, '115', '001', :CNS, '225133', '0000000000', 'C')"),
+        b.executa(QStringLiteral(
+                      "INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, "
+                      "NU_LINHA, CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_SERVICO, "
+                      "CO_CLASSIFICACAO, NU_CNS_PROFISSIONAL, CO_CBO, CO_INE, CO_LOCAL_REALIZACAO) "
+                      "VALUES (:SQ, :MOV, :L, :P, :D, 1, '115', '001', :CNS, '225133', '0000000000', 'C')"),
                   {{QStringLiteral("SQ"), a.sq},
                    {QStringLiteral("MOV"), a.movimento},
                    {QStringLiteral("L"), l},
@@ -152,22 +154,23 @@ struct Paciente {
 inline void InserePaciente(Banco &b, const Paciente &p)
 {
     b.iniciaTransacao();
-    b.executa(QStringLiteral("INSERT INTO TB_PACIENTE (SQ_PACIENTE, NU_CNS, NU_CPF, NO_PACIENTE, NU_PRONTUARIO, "
-                             "DT_NASCIMENTO, TP_SEXO, CO_NACIONALIDADE, CO_RACA_COR, CO_ETNIA, NO_PACIENTE_MAE, "
-                             "CO_MUNICIPIO, SG_UF, DS_LOGRADOURO, DS_COMPLEMENTO, ST_SITUACAO_RUA, "
-                             "ST_SEM_CPF_REG_CIVIL, NU_CELULAR, NU_TELEFONE, DS_EMAIL, DT_CONSULTA_CNS) VALUES "
-                             "(:SQ, :CNS, :CPF, :NOME, '77', '1980-02-01', 'F', '010', '01', '0000', :MAE, "
-                             "'355030', 'SP', 'RUA DAS FLORES', :COMPL, 'N', :SEM, :CEL, :TEL, "
-                             "'maria@exemplo.org', '2020-05-05')"),
-              {{QStringLiteral("SQ"), p.sq},
-               {QStringLiteral("CNS"), p.cns},
-               {QStringLiteral("CPF"), p.cpf},
-               {QStringLiteral("NOME"), p.nome},
-               {QStringLiteral("MAE"), p.mae},
-               {QStringLiteral("COMPL"), p.complemento},
-               {QStringLiteral("SEM"), p.sem},
-               {QStringLiteral("CEL"), p.celular},
-               {QStringLiteral("TEL"), p.telefone}});
+    b.executa(
+        QStringLiteral("INSERT INTO TB_PACIENTE (SQ_PACIENTE, NU_CNS, NU_CPF, NO_PACIENTE, NU_PRONTUARIO, "
+                       "DT_NASCIMENTO, TP_SEXO, CO_NACIONALIDADE, CO_RACA_COR, CO_ETNIA, NO_PACIENTE_MAE, "
+                       "CO_MUNICIPIO, SG_UF, DS_LOGRADOURO, DS_COMPLEMENTO, ST_SITUACAO_RUA, "
+                       "ST_SEM_CPF_REG_CIVIL, NU_CELULAR, NU_TELEFONE, DS_EMAIL, DT_CONSULTA_CNS) VALUES "
+                       "(:SQ, :CNS, :CPF, :NOME, '77', '1980-02-01', 'F', '010', '01', '0000', :MAE, "
+                       "'355030', 'SP', 'RUA DAS FLORES', :COMPL, 'N', :SEM, :CEL, :TEL, "
+                       "'maria@exemplo.org', '2020-05-05')"),
+        {{QStringLiteral("SQ"), p.sq},
+         {QStringLiteral("CNS"), p.cns},
+         {QStringLiteral("CPF"), p.cpf},
+         {QStringLiteral("NOME"), p.nome},
+         {QStringLiteral("MAE"), p.mae},
+         {QStringLiteral("COMPL"), p.complemento},
+         {QStringLiteral("SEM"), p.sem},
+         {QStringLiteral("CEL"), p.celular},
+         {QStringLiteral("TEL"), p.telefone}});
     b.confirmaRetendo();
 }
 

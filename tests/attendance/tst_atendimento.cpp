@@ -131,18 +131,18 @@ void TstAtendimento::identificacao_data()
     QTest::addColumn<bool>("semCpf");
     QTest::addColumn<bool>("valida");
     QTest::addColumn<int>("tipo");
-    QTest::newRow("vazia mantém a caixa") << u""_s << true << u""_s << true << true
-                                          << int(TipoIdentificacao::Nenhuma);
+    QTest::newRow("vazia mantém a caixa")
+        << u""_s << true << u""_s << true << true << int(TipoIdentificacao::Nenhuma);
     QTest::newRow("CPF desmarca") << CPF1 << true << CPF1 << false << true << int(TipoIdentificacao::CPF);
-    QTest::newRow("CPF curto completado") << u"1234567890"_s << true << u"01234567890"_s << false << true
-                                          << int(TipoIdentificacao::CPF);
+    QTest::newRow("CPF curto completado")
+        << u"1234567890"_s << true << u"01234567890"_s << false << true << int(TipoIdentificacao::CPF);
     QTest::newRow("CPF inválido") << u"12345678900"_s << false << u"12345678900"_s << false << false
                                   << int(TipoIdentificacao::CPF);
     QTest::newRow("CNS marca") << CNS1 << false << CNS1 << true << true << int(TipoIdentificacao::CNS);
-    QTest::newRow("12 caracteres é CNS") << u"123456789012"_s << false << u"000123456789012"_s << true << false
-                                         << int(TipoIdentificacao::CNS);
-    QTest::newRow("11 caracteres é CPF") << u"00000000191"_s << true << u"00000000191"_s << false << true
-                                         << int(TipoIdentificacao::CPF);
+    QTest::newRow("12 caracteres é CNS")
+        << u"123456789012"_s << false << u"000123456789012"_s << true << false << int(TipoIdentificacao::CNS);
+    QTest::newRow("11 caracteres é CPF")
+        << u"00000000191"_s << true << u"00000000191"_s << false << true << int(TipoIdentificacao::CPF);
 }
 
 void TstAtendimento::identificacao()
@@ -207,9 +207,8 @@ void TstAtendimento::caracteres()
 
 void TstAtendimento::linhasDosAchados()
 {
-    const QList<Achado> achados = {{1, u"001"_s, u"CNS: 123"_s},
-                                   {12, u"999"_s, u"SEM TEXTO"_s},
-                                   {3, u"007"_s, QString(60, u'X')}};
+    const QList<Achado> achados = {
+        {1, u"001"_s, u"CNS: 123"_s}, {12, u"999"_s, u"SEM TEXTO"_s}, {3, u"007"_s, QString(60, u'X')}};
     const QStringList l = LinhasDosAchados(achados, [](const QString &c) {
         return c == u"001" ? u" CNS DO PACIENTE INVÁLIDO "_s : c == u"007" ? QString(55, u'M') : QString();
     });
@@ -250,18 +249,20 @@ void TstAtendimento::datasDoRegistro_data()
     QTest::addColumn<QVariant>("guardado");
     const QVariant antes = QDate(2026, 2, 1);
     const QVariant nula = QVariant(QMetaType::fromType<QDate>());
-    QTest::newRow("conclusão completa") << u"DT_ENCERRAMENTO"_s << u"15/03/2026"_s << true
-                                        << QVariant(QDate(2026, 3, 15));
+    QTest::newRow("conclusão completa")
+        << u"DT_ENCERRAMENTO"_s << u"15/03/2026"_s << true << QVariant(QDate(2026, 3, 15));
     QTest::newRow("conclusão vazia") << u"DT_ENCERRAMENTO"_s << u"  /  /    "_s << true << nula;
     QTest::newRow("conclusão só a máscara") << u"DT_ENCERRAMENTO"_s << u"//"_s << true << nula;
     // A position left blank is no longer dropped without a word.
-    QTest::newRow("conclusão com dia de um dígito") << u"DT_ENCERRAMENTO"_s << u"1/03/2026"_s << false << antes;
+    QTest::newRow("conclusão com dia de um dígito")
+        << u"DT_ENCERRAMENTO"_s << u"1/03/2026"_s << false << antes;
     QTest::newRow("conclusão com lacuna") << u"DT_ENCERRAMENTO"_s << u"15/0 /2026"_s << false << antes;
     QTest::newRow("conclusão impossível") << u"DT_ENCERRAMENTO"_s << u"31/02/2026"_s << false << antes;
-    QTest::newRow("nascimento") << u"DT_NASCIMENTO"_s << u"01/02/1980"_s << true << QVariant(QDate(1980, 2, 1));
+    QTest::newRow("nascimento") << u"DT_NASCIMENTO"_s << u"01/02/1980"_s << true
+                                << QVariant(QDate(1980, 2, 1));
     QTest::newRow("CEP sem hífen") << u"CO_CEP"_s << u"01310-100"_s << true << QVariant(u"01310100"_s);
-    QTest::newRow("autorização sem hífen") << u"NU_AUTORIZACAO"_s << u"352600000001-2"_s << true
-                                           << QVariant(u"3526000000012"_s);
+    QTest::newRow("autorização sem hífen")
+        << u"NU_AUTORIZACAO"_s << u"352600000001-2"_s << true << QVariant(u"3526000000012"_s);
 }
 
 void TstAtendimento::datasDoRegistro()
@@ -376,8 +377,9 @@ void TstAtendimento::semIdentificacao()
     QCOMPARE(Linha(b, u"SELECT NU_PACIENTE_CPF, NU_PACIENTE_CNS, ST_PACIENTE_SEM_CPF_REGCIVIL, SQ_PACIENTE "
                       u"FROM TB_ATENDIMENTO"_s),
              (QVariantList{CPFZerado, CNSZerado, u"S"_s, paciente}));
-    QCOMPARE(Linha(b, u"SELECT NU_CPF, NU_CNS, ST_SEM_CPF_REG_CIVIL, NO_PACIENTE FROM TB_PACIENTE "
-                      u"WHERE SQ_PACIENTE = :S"_s,
+    QCOMPARE(Linha(b,
+                   u"SELECT NU_CPF, NU_CNS, ST_SEM_CPF_REG_CIVIL, NO_PACIENTE FROM TB_PACIENTE "
+                   u"WHERE SQ_PACIENTE = :S"_s,
                    {{u"S"_s, paciente}}),
              (QVariantList{CPFZerado, CNSZerado, u"S"_s, u"JOSE DA SILVA"_s}));
     QCOMPARE(Valor(b, u"SELECT NO_PACIENTE FROM TB_PACIENTE WHERE SQ_PACIENTE = 100000"_s).toString(),
@@ -389,8 +391,8 @@ void TstAtendimento::pacientePuxadoCortado()
     Paciente p;
     p.sq = 9;
     p.nome = u"MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALBUQUERQUE"_s; // 50
-    p.mae = u"JOANA APARECIDA DOS SANTOS OLIVEIRA"_s;                  // 35
-    p.complemento = u"BLOCO B APTO 12"_s;                               // 15
+    p.mae = u"JOANA APARECIDA DOS SANTOS OLIVEIRA"_s;                 // 35
+    p.complemento = u"BLOCO B APTO 12"_s;                             // 15
     p.celular = u" 11987654321 "_s;
     p.telefone = u"1133334444"_s;
     InserePaciente(inst.dm->BDJUVO, p);
@@ -450,15 +452,16 @@ void TstAtendimento::valoresFixos()
     tela.outrasDrogas = true;
     const auto g = dm->Grava(tela);
     QVERIFY2(g.gravado, qPrintable(g.erro));
-    QCOMPARE(Linha(inst.dm->BDJUVO,
-                   u"SELECT NU_PACIENTE_CNS, NU_PACIENTE_CPF, ST_PACIENTE_SEM_CPF_REGCIVIL, NU_CELULAR, NU_TELEFONE, "
-                   u"CO_ETNIA, CO_CARATER_ATENDIMENTO, CO_SISTEMA_ORIGEM, CO_ENCERRAMENTO, "
-                   u"ST_PACIENTE_USUARIO_DROGA, TP_DROGA, DT_REGISTRO, DT_EXPORTACAO, ST_FASE, ST_ATENDIMENTO, "
-                   u"TP_INSTRUMENTO FROM TB_ATENDIMENTO"_s),
-             (QVariantList{CNS1, CPFZerado, u"S"_s, u"(11) 98765-"_s, QVariant(QMetaType::fromType<QString>()),
-                           u"0000"_s, u"01"_s, u"1"_s, EncerramentoPorDestino(u"03"_s), u"S"_s, u"CO"_s,
-                           inst.dm->DataSessao, QVariant(QMetaType::fromType<QDate>()), u"0"_s, u"0"_s,
-                           u"2"_s}));
+    QCOMPARE(
+        Linha(inst.dm->BDJUVO,
+              u"SELECT NU_PACIENTE_CNS, NU_PACIENTE_CPF, ST_PACIENTE_SEM_CPF_REGCIVIL, NU_CELULAR, "
+              u"NU_TELEFONE, "
+              u"CO_ETNIA, CO_CARATER_ATENDIMENTO, CO_SISTEMA_ORIGEM, CO_ENCERRAMENTO, "
+              u"ST_PACIENTE_USUARIO_DROGA, TP_DROGA, DT_REGISTRO, DT_EXPORTACAO, ST_FASE, ST_ATENDIMENTO, "
+              u"TP_INSTRUMENTO FROM TB_ATENDIMENTO"_s),
+        (QVariantList{CNS1, CPFZerado, u"S"_s, u"(11) 98765-"_s, QVariant(QMetaType::fromType<QString>()),
+                      u"0000"_s, u"01"_s, u"1"_s, EncerramentoPorDestino(u"03"_s), u"S"_s, u"CO"_s,
+                      inst.dm->DataSessao, QVariant(QMetaType::fromType<QDate>()), u"0"_s, u"0"_s, u"2"_s}));
 }
 
 void TstAtendimento::devolvePaciente_data()
@@ -468,8 +471,8 @@ void TstAtendimento::devolvePaciente_data()
     QTest::addColumn<QString>("nomeFinal");
     const QString longo = u"MARIA APARECIDA DOS SANTOS OLIVEIRA DE ALBUQUERQUE"_s;
     QTest::newRow("cópia cortada mantém o nome longo") << longo << QString() << longo;
-    QTest::newRow("nome mudado substitui") << longo << u"MARIA APARECIDA DOS SANTOS"_s
-                                           << u"MARIA APARECIDA DOS SANTOS"_s;
+    QTest::newRow("nome mudado substitui")
+        << longo << u"MARIA APARECIDA DOS SANTOS"_s << u"MARIA APARECIDA DOS SANTOS"_s;
     QTest::newRow("nome curto") << u"ANA"_s << u"ANA MARIA"_s << u"ANA MARIA"_s;
 }
 
@@ -496,11 +499,13 @@ void TstAtendimento::devolvePaciente()
     tela.telefone = u" 1133334444 "_s;
     const auto g = dm.Grava(tela);
     QVERIFY2(g.gravado, qPrintable(g.erro));
-    QCOMPARE(Linha(inst.dm->BDJUVO,
-                   u"SELECT NO_PACIENTE, NU_PRONTUARIO, NU_CELULAR, NU_TELEFONE, NU_CPF, NU_CNS, "
-                   u"ST_SEM_CPF_REG_CIVIL, DT_CONSULTA_CNS, NO_PACIENTE_MAE FROM TB_PACIENTE WHERE SQ_PACIENTE = 4"_s),
-             (QVariantList{nomeFinal, u"B-22"_s, u"11912345678"_s, u"1133334444"_s, CPF1, CNSZerado, u"N"_s,
-                           QDate(2020, 5, 5), u"JOANA DAS DORES"_s}));
+    QCOMPARE(
+        Linha(
+            inst.dm->BDJUVO,
+            u"SELECT NO_PACIENTE, NU_PRONTUARIO, NU_CELULAR, NU_TELEFONE, NU_CPF, NU_CNS, "
+            u"ST_SEM_CPF_REG_CIVIL, DT_CONSULTA_CNS, NO_PACIENTE_MAE FROM TB_PACIENTE WHERE SQ_PACIENTE = 4"_s),
+        (QVariantList{nomeFinal, u"B-22"_s, u"11912345678"_s, u"1133334444"_s, CPF1, CNSZerado, u"N"_s,
+                      QDate(2020, 5, 5), u"JOANA DAS DORES"_s}));
 }
 
 void TstAtendimento::pacienteRecusadoNaoImpedeGravacao()
@@ -666,8 +671,8 @@ void TstAtendimento::filtroLocalizar_data()
     QTest::addColumn<QString>("identificacao");
     QTest::addColumn<QString>("admissao");
     QTest::addColumn<QList<int>>("encontrados");
-    QTest::newRow("tudo vazio lista todas as competências") << u"/"_s << u""_s << u""_s << u"//"_s
-                                                            << QList<int>{1, 2, 3, 4};
+    QTest::newRow("tudo vazio lista todas as competências")
+        << u"/"_s << u""_s << u""_s << u"//"_s << QList<int>{1, 2, 3, 4};
     QTest::newRow("mês") << u"01/2026"_s << u""_s << u""_s << u"//"_s << QList<int>{1, 2, 4};
     QTest::newRow("CNES") << u"/"_s << CNES() << u""_s << u"//"_s << QList<int>{1, 2, 3};
     QTest::newRow("CPF") << u"/"_s << u""_s << CPF2 << u"//"_s << QList<int>{2};
@@ -777,7 +782,7 @@ void TstAtendimento::exclusoes()
     QVERIFY(!r.recusada);
     QCOMPARE(r.excluidos, 2);
     QCOMPARE(Linhas(b, u"SELECT SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO FROM TB_ATENDIMENTO "
-                      u"ORDER BY NU_CMPT_MOVIMENTO"_s),
+                       u"ORDER BY NU_CMPT_MOVIMENTO"_s),
              (QList<QVariantList>{{2, u"202512"_s}, {1, Competencia}}));
     // The lines went with their attendances; the findings stay.
     QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO_ACOES"_s).toInt(), 4);

@@ -52,7 +52,8 @@ void digitaESai(QLineEdit *campo, const QString &texto)
 void digitaTexto(QWidget *campo, const QString &texto)
 {
     for (QChar c : texto) {
-        const int tecla = c.unicode() < 0x80 && c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        const int tecla =
+            c.unicode() < 0x80 && c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
         QKeyEvent aperta(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c));
         QApplication::sendEvent(campo, &aperta);
         QKeyEvent solta(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(c));
@@ -232,10 +233,12 @@ void TstJanelaAtendimento::abertura()
         if (!g->isColumnHidden(logica))
             titulos << g->model()->headerData(logica, Qt::Horizontal).toString();
     }
-    QCOMPARE(titulos, (QStringList{u"CMPT Mov."_s, u"CMPT Atend."_s, u"CNES"_s, u"CNS"_s, u"CPF"_s, u"Dt. Início"_s,
-                                   u"Dt. Fim"_s, u"Nome do Paciente"_s, u"Nome da Mãe"_s, u"Endereço"_s,
-                                   u"Número"_s}));
-    const auto celula = [&](int linha, int visual) { return TextoExibido(g, linha, h->logicalIndex(visual)); };
+    QCOMPARE(titulos, (QStringList{u"CMPT Mov."_s, u"CMPT Atend."_s, u"CNES"_s, u"CNS"_s, u"CPF"_s,
+                                   u"Dt. Início"_s, u"Dt. Fim"_s, u"Nome do Paciente"_s, u"Nome da Mãe"_s,
+                                   u"Endereço"_s, u"Número"_s}));
+    const auto celula = [&](int linha, int visual) {
+        return TextoExibido(g, linha, h->logicalIndex(visual));
+    };
     QCOMPARE(celula(0, 0), u"01/2026"_s);
     QCOMPARE(celula(0, 1), u"01/2026"_s);
     QCOMPARE(celula(0, 3), QString());
@@ -266,15 +269,16 @@ void TstJanelaAtendimento::painelDeChave_data()
     QTest::addColumn<bool>("semCpf");
     QTest::addColumn<QStringList>("mensagens");
     QTest::addColumn<bool>("volta");
-    QTest::newRow("CNS marca a caixa") << u"EdtIdentificacao"_s << CNS1 << CNS1 << true << QStringList() << false;
-    QTest::newRow("CPF completado desmarca") << u"EdtIdentificacao"_s << u"1234567890"_s << u"01234567890"_s
-                                             << false << QStringList() << false;
-    QTest::newRow("CPF inválido volta sem mensagem") << u"EdtIdentificacao"_s << u"12345678900"_s
-                                                     << u"12345678900"_s << false << QStringList() << true;
+    QTest::newRow("CNS marca a caixa")
+        << u"EdtIdentificacao"_s << CNS1 << CNS1 << true << QStringList() << false;
+    QTest::newRow("CPF completado desmarca")
+        << u"EdtIdentificacao"_s << u"1234567890"_s << u"01234567890"_s << false << QStringList() << false;
+    QTest::newRow("CPF inválido volta sem mensagem")
+        << u"EdtIdentificacao"_s << u"12345678900"_s << u"12345678900"_s << false << QStringList() << true;
     QTest::newRow("CNS inválido volta sem mensagem") << u"EdtIdentificacao"_s << u"123456789012"_s
                                                      << u"000123456789012"_s << true << QStringList() << true;
-    QTest::newRow("CNES 1234 completado") << u"EdtCNES"_s << u"1234"_s << u"0001234"_s << false
-                                          << QStringList{u"CNES INVÁLIDO!"_s} << true;
+    QTest::newRow("CNES 1234 completado")
+        << u"EdtCNES"_s << u"1234"_s << u"0001234"_s << false << QStringList{u"CNES INVÁLIDO!"_s} << true;
     QTest::newRow("CNES válido") << u"EdtCNES"_s << CNES() << CNES() << false << QStringList() << false;
     QTest::newRow("admissão inválida") << u"MskAdmissao"_s << u"31022026"_s << u"31/02/2026"_s << false
                                        << QStringList{u"DATA DA ADMISSÃO INVÁLIDA!"_s} << true;
@@ -325,8 +329,8 @@ void TstJanelaAtendimento::incluirObrigatorios_data()
     QTest::newRow("sem mês") << u""_s << CNES() << CPF1 << u"10012026"_s << u"MskMes"_s;
     QTest::newRow("mês incompleto") << u"1202"_s << CNES() << CPF1 << u"10012026"_s << u"MskMes"_s;
     QTest::newRow("sem CNES") << u"012026"_s << u""_s << CPF1 << u"10012026"_s << u"EdtCNES"_s;
-    QTest::newRow("sem identificação") << u"012026"_s << CNES() << u""_s << u"10012026"_s
-                                       << u"EdtIdentificacao"_s;
+    QTest::newRow("sem identificação")
+        << u"012026"_s << CNES() << u""_s << u"10012026"_s << u"EdtIdentificacao"_s;
     QTest::newRow("sem data: cursor fica") << u"012026"_s << CNES() << CPF1 << u""_s << u"BtnIncluir"_s;
     QTest::newRow("vários: o último") << u""_s << u""_s << CPF1 << u""_s << u"EdtCNES"_s;
 }
@@ -421,8 +425,9 @@ void TstJanelaAtendimento::incluirNoAnoNovo()
     QCOMPARE(inst.mensagens.mostradas.first().icone, Icone::Informacao);
     QVERIFY(!f->NaDigitacao());
     QVERIFY(f->windowState() & Qt::WindowMaximized);
-    QCOMPARE(Linha(b, u"SELECT SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, NU_CMPT_ATENDIMENTO, SQ_PACIENTE, NO_PACIENTE "
-                      u"FROM TB_ATENDIMENTO"_s),
+    QCOMPARE(Linha(b,
+                   u"SELECT SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, NU_CMPT_ATENDIMENTO, SQ_PACIENTE, NO_PACIENTE "
+                   u"FROM TB_ATENDIMENTO"_s),
              (QVariantList{1, u"202701"_s, u"202701"_s, 3, p.nome.left(30)}));
     // The registry kept the whole name.
     QCOMPARE(Valor(b, u"SELECT NO_PACIENTE FROM TB_PACIENTE"_s).toString(), p.nome);
@@ -579,7 +584,8 @@ void TstJanelaAtendimento::achados()
                             u"CNS: 123456789012345"_s.leftJustified(50));
     QCOMPARE(linhas[3], u"002      "_s + u"RAÇA/COR NÃO INFORMADA OU INVÁLIDA"_s.leftJustified(50) + u' ' +
                             u"RAÇA/COR: 99"_s.leftJustified(50));
-    QCOMPARE(linhas[4], u"003      "_s + QString(50, u' ') + u' ' + u"CÓDIGO DESCONHECIDO"_s.leftJustified(50));
+    QCOMPARE(linhas[4],
+             u"003      "_s + QString(50, u' ') + u' ' + u"CÓDIGO DESCONHECIDO"_s.leftJustified(50));
     for (int i : {0, 1}) {
         QVERIFY(f->LstErros->item(i)->font().bold());
         QCOMPARE(f->LstErros->item(i)->foreground().color(), QColor(Qt::white));
@@ -648,8 +654,8 @@ void TstJanelaAtendimento::reabrirLimpa()
     QCOMPARE(f->EdtCabSemCPF->text(), u"SIM"_s);
     QCOMPARE(f->PagUsuario->EdtCelular->text(), QString());
     QCOMPARE(f->PagUsuario->EdtTelefone->text(), QString());
-    for (QCheckBox *c : {f->PagAtendimento->ChkAlcool, f->PagAtendimento->ChkCrack,
-                         f->PagAtendimento->ChkOutrasDrogas})
+    for (QCheckBox *c :
+         {f->PagAtendimento->ChkAlcool, f->PagAtendimento->ChkCrack, f->PagAtendimento->ChkOutrasDrogas})
         QVERIFY(!c->isChecked());
 }
 
@@ -775,8 +781,8 @@ void TstJanelaAtendimento::excluirSelecionado()
     inst.mensagens.limpa();
     inst.mensagens.respostas = {Resposta::Sim};
     QTest::mouseClick(f->BtnExcluir, Qt::LeftButton);
-    QCOMPARE(inst.mensagens.textos(),
-             (QStringList{u"DESEJA EXCLUIR O ATENDIMENTO SELECIONADO?"_s, u"REGISTRO EXCLUÍDO COM SUCESSO"_s}));
+    QCOMPARE(inst.mensagens.textos(), (QStringList{u"DESEJA EXCLUIR O ATENDIMENTO SELECIONADO?"_s,
+                                                   u"REGISTRO EXCLUÍDO COM SUCESSO"_s}));
     QCOMPARE(inst.mensagens.mostradas.last().titulo, u"SUCESSO"_s);
     QCOMPARE(Valor(b, u"SELECT SQ_ATENDIMENTO FROM TB_ATENDIMENTO"_s).toInt(), 1);
     QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO_ACOES"_s).toInt(), 2);
@@ -900,7 +906,8 @@ void TstJanelaAtendimento::dataConclusao()
     QCOMPARE(r.Valor(u"DT_ENCERRAMENTO"_s).toDate(), QDate(2026, 3, 15));
     QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
     QCOMPARE(inst.mensagens.textos(), QStringList{u"CONCLUÍDO COM SUCESSO!"_s});
-    QCOMPARE(Valor(inst.dm->BDJUVO, u"SELECT DT_ENCERRAMENTO FROM TB_ATENDIMENTO"_s).toDate(), QDate(2026, 3, 15));
+    QCOMPARE(Valor(inst.dm->BDJUVO, u"SELECT DT_ENCERRAMENTO FROM TB_ATENDIMENTO"_s).toDate(),
+             QDate(2026, 3, 15));
 }
 
 void TstJanelaAtendimento::localizaPaciente()
@@ -909,7 +916,8 @@ void TstJanelaAtendimento::localizaPaciente()
     InserePaciente(b, {1, CPF2, CNSZerado, u"ANA COM CPF"_s});
     InserePaciente(b, {2, CPFZerado, CNS2, u"BRUNO SO COM CNS"_s, u"S"_s});
     auto f = janela();
-    for (const auto &[nome, esperado] : {std::pair{u"ANA COM CPF"_s, CPF2}, std::pair{u"BRUNO SO COM CNS"_s, CNS2}}) {
+    for (const auto &[nome, esperado] :
+         {std::pair{u"ANA COM CPF"_s, CPF2}, std::pair{u"BRUNO SO COM CNS"_s, CNS2}}) {
         f->ExecutaModal = escolhePaciente(nome);
         f->EdtIdentificacao->clear();
         f->EdtIdentificacao->setFocus();
@@ -959,8 +967,8 @@ void TstJanelaAtendimento::teclado()
         digitacao << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(digitacao, (QStringList{u"EdtCelular"_s, u"EdtTelefone"_s, u"EdtEmail"_s, u"BtnAvancarUsuario"_s,
-                                     u"BtnGravar"_s, u"BtnCancelar"_s, u"BtnFechar"_s, u"qt_tabwidget_tabbar"_s,
-                                     u"EdtProntuario"_s}));
+                                     u"BtnGravar"_s, u"BtnCancelar"_s, u"BtnFechar"_s,
+                                     u"qt_tabwidget_tabbar"_s, u"EdtProntuario"_s}));
     // The sub-pages' tabs by the keyboard too.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(f->PgcDigitacao->currentWidget(), static_cast<QWidget *>(f->PagAtendimento));
@@ -1038,8 +1046,9 @@ void TstJanelaAtendimento::duasEstacoes()
         QCOMPARE(f.PagUsuario->EdtProntuario->text(), u"A-1"_s);
         QCOMPARE(f.DMAtendimento.ClntCadastroAtendimento.Texto(u"NO_PACIENTE"_s), u"MARIA DAS DORES"_s);
         // The first one's data stand whole.
-        QCOMPARE(Linha(b, u"SELECT NO_PACIENTE, NU_PRONTUARIO, NU_CELULAR FROM TB_ATENDIMENTO"_s),
-                 (QVariantList{u"DA PRIMEIRA ESTACAO"_s, u"A-1"_s, QVariant(QMetaType::fromType<QString>())}));
+        QCOMPARE(
+            Linha(b, u"SELECT NO_PACIENTE, NU_PRONTUARIO, NU_CELULAR FROM TB_ATENDIMENTO"_s),
+            (QVariantList{u"DA PRIMEIRA ESTACAO"_s, u"A-1"_s, QVariant(QMetaType::fromType<QString>())}));
         QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO_ACOES"_s).toInt(), 3);
         QCOMPARE(Valor(b, u"SELECT NO_PACIENTE FROM TB_PACIENTE"_s).toString(), u"DA PRIMEIRA ESTACAO"_s);
         // Saving again is refused again; reopened, the record is the first one's.
