@@ -204,7 +204,7 @@ int main(int argc, char *argv[])
 
     auto linha = [&](const QString &nome, double leitura, double escrita, const QString &arquivo) {
         const double total = leitura + escrita;
-        saida() << nome.leftJustified(30) << u"seleção "_s << s(leitura) << u" + escrita "_s << s(escrita)
+        saida() << nome.leftJustified(32) << u"seleção "_s << s(leitura) << u" + escrita "_s << s(escrita)
                 << u" = "_s << s(total) << u"   razão "_s << QString::number(total / crua, 'f', 2)
                 << u"   ("_s << QFileInfo(arquivo).size() << u" bytes)\n"_s;
     };
