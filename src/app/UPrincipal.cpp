@@ -8,6 +8,7 @@
 #include "consistency/UFiltroConsistencia.h"
 #include "consistency/UVerificarPendencia.h"
 #include "exchange/UExportarProducao.h"
+#include "exchange/UImportarProducao.h"
 #include "reference/UImportarCEP.h"
 #include "reference/UImportarEquipesBrasil.h"
 #include "reference/UImportarKitQEP.h"
@@ -178,7 +179,10 @@ void TFrmPrincipal::criaMenus()
 
     QMenu *operacional = menu(barra, u"MnuOperacional"_s, u"OPERACIONAL"_s);
     QMenu *importar = sub(operacional, u"MnuImportar"_s, u"IMPORTAR"_s);
-    novoItem(importar, u"MnuImportarArquivoJUVO"_s, u"ARQUIVO JUVO"_s, GuardaG, nenhum);
+    novoItem(importar, u"MnuImportarArquivoJUVO"_s, u"ARQUIVO JUVO"_s, GuardaG, [this] {
+        TFrmImportarProducao f(this);
+        ExecutaModal(f);
+    });
     novoItem(importar, u"MnuImportarKit"_s, u"KIT QEP - BDQEP"_s, SemGuarda, [this] {
         TFrmImportarKitQEP f(this);
         ExecutaModal(f);

@@ -48,7 +48,7 @@ TFrmImportarProducao::TFrmImportarProducao(QWidget *parent) : TFrmPadraoImportar
 {
     setObjectName(u"FrmImportarProducao"_s);
     setWindowTitle(u"Importar Produção JUVO"_s);
-    resize(720, 520);
+    resize(720, 430);
     BtnSalvar->setVisible(false);
     BtnProtocolo->setVisible(false);
 
@@ -212,6 +212,11 @@ void TFrmImportarProducao::Importar()
             PgbImportacao->setValue(0);
         QApplication::restoreOverrideCursor();
         habilita(true);
+        // The disabled buttons handed the focus to the read-only field.
+        if (sucesso)
+            BtnFechar->setFocus();
+        else
+            BtnArquivo->setFocus();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     TDMImportacao dados(*DMJUVO);
