@@ -326,11 +326,12 @@ QList<AtendimentoRelatorio> TDMRelatorio::SelecionaAtendimentos(const FiltroAten
                     atendimentos[*it].Acoes.append(ca.le(acoes));
             }
         }
-        b.desfaz();
     } catch (...) {
         b.desfaz();
         throw;
     }
+    // Ended once its statements are gone.
+    b.desfaz();
     if (atendimentos.isEmpty())
         return atendimentos;
 
