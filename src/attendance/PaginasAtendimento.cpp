@@ -156,7 +156,7 @@ QLineEdit *CampoComMascara(const QString &nome, const QString &mascara)
     return e;
 }
 
-QLineEdit *CampoDeExibicao(const QString &nome, int caracteres)
+QLineEdit *CampoDeExibicao(const QString &nome, int caracteres, bool digitos)
 {
     auto *e = new QLineEdit;
     e->setObjectName(nome);
@@ -165,7 +165,10 @@ QLineEdit *CampoDeExibicao(const QString &nome, int caracteres)
     QPalette p = e->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Window));
     e->setPalette(p);
-    larguraEmCaracteres(e, caracteres);
+    if (digitos && caracteres > 0)
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(caracteres, u'0')) + 14);
+    else
+        larguraEmCaracteres(e, caracteres);
     return e;
 }
 

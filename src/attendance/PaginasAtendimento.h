@@ -141,5 +141,6 @@ public:
 // An input of a column, as wide as the characters it takes.
 QLineEdit *CampoDeTexto(const QString &nome, int tamanho, bool maiusculas = true);
 QLineEdit *CampoComMascara(const QString &nome, const QString &mascara);
-// What a value stands for: shown, never typed into.
-QLineEdit *CampoDeExibicao(const QString &nome, int caracteres = 0);
+// What a value stands for: shown, never typed into; as wide as so many
+// letters, or digits.
+QLineEdit *CampoDeExibicao(const QString &nome, int caracteres = 0, bool digitos = false);

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -131,9 +132,9 @@ constexpr ColunaGrade kColunasGrade[] = {
     {u"NU_PACIENTE_CPF", u"CPF", 11},
     {u"DT_INICIAL", u"Dt. Início", 10},
     {u"DT_ENCERRAMENTO", u"Dt. Fim", 10},
-    {u"NO_PACIENTE", u"Nome do Paciente", 0},
+    {u"NO_PACIENTE", u"Nome do Paciente", 30},
     {u"NO_PACIENTE_MAE", u"Nome da Mãe", 30},
-    {u"DS_LOGRADOURO", u"Endereço", 30},
+    {u"DS_LOGRADOURO", u"Endereço", 0},
     {u"NU_LOGRADOURO", u"Número", 5},
 };
 
@@ -178,12 +179,15 @@ TFrmCadastroAtendimento::TFrmCadastroAtendimento(QWidget *parent)
     Entrada->verificaAoSair(PagAtendimento->MskDataConclusao, [this] { return verificaDataConclusao(); });
 
     // The entry page's size when the window is not maximised: the whole
-    // record without scrolling on a 1366x768 screen.
-    resize(1180, 660);
+    // record without scrolling on a 1366x768 screen, in its middle.
+    const QSize minimo = minimumSizeHint();
+    QSize tamanho(std::max(1180, minimo.width()), std::max(660, minimo.height()));
     if (const QScreen *tela = screen()) {
         const QRect area = tela->availableGeometry();
-        resize(std::min(width(), area.width()), std::min(height(), area.height()));
-        move(area.center() - rect().center());
+        tamanho = tamanho.boundedTo(area.size());
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamanho, area));
+    } else {
+        resize(tamanho);
     }
 
     // Window start: the attendances of the current competence.
@@ -361,11 +365,11 @@ void TFrmCadastroAtendimento::montaPesquisa()
 
 void TFrmCadastroAtendimento::montaDigitacao()
 {
-    EdtCabMes = CampoDeExibicao(u"EdtCabMes"_s, 7);
-    EdtCabCNES = CampoDeExibicao(u"EdtCabCNES"_s, 7);
-    EdtCabIdentificacao = CampoDeExibicao(u"EdtCabIdentificacao"_s, 15);
+    EdtCabMes = CampoDeExibicao(u"EdtCabMes"_s, 7, true);
+    EdtCabCNES = CampoDeExibicao(u"EdtCabCNES"_s, 7, true);
+    EdtCabIdentificacao = CampoDeExibicao(u"EdtCabIdentificacao"_s, 15, true);
     EdtCabSemCPF = CampoDeExibicao(u"EdtCabSemCPF"_s, 3);
-    EdtCabAdmissao = CampoDeExibicao(u"EdtCabAdmissao"_s, 10);
+    EdtCabAdmissao = CampoDeExibicao(u"EdtCabAdmissao"_s, 10, true);
     auto *cabecalho = new QFrame;
     cabecalho->setObjectName(u"PanCabecalho"_s);
     cabecalho->setFrameShape(QFrame::StyledPanel);
