@@ -231,9 +231,10 @@ void TFrmCadastroAtendimento::montaPesquisa()
     BtnLocalizaPaciente->setFocusPolicy(Qt::NoFocus);
     MskAdmissao = CampoComMascara(u"MskAdmissao"_s, u"00/00/0000;_"_s);
     BtnLocalizar = botao(u"BtnLocalizar"_s, u"Localizar"_s);
-    ChkSemCPF = new QCheckBox(u"Pessoas sem CPF/Reg Civil"_s);
+    // Set by the identification typed; Tab walks past it, Alt+P reaches it
+    // for a person without any document.
+    ChkSemCPF = new QCheckBox(u"&Pessoas sem CPF/Reg Civil"_s);
     ChkSemCPF->setObjectName(u"ChkSemCPF"_s);
-    // Set by the identification typed; Tab walks past it.
     ChkSemCPF->setFocusPolicy(Qt::ClickFocus);
 
     RgFiltro = new QGroupBox(u"Filtro"_s);
@@ -425,10 +426,7 @@ void TFrmCadastroAtendimento::montaDigitacao()
     ld->addWidget(PgcDigitacao, 1);
     ld->addLayout(botoes);
 
-    // After a sub-page's last field, on to the save.
-    setTabOrder(PagUsuario->BtnAvancar, BtnGravar);
-    setTabOrder(BtnGravar, BtnCancelar);
-    setTabOrder(BtnCancelar, BtnFechar);
+    OrdenaDigitacao();
 
     connect(PagUsuario->BtnAvancar, &QPushButton::clicked, this, [this] {
         PgcDigitacao->setCurrentWidget(PagAtendimento);
@@ -445,6 +443,21 @@ void TFrmCadastroAtendimento::montaDigitacao()
     connect(BtnGravar, &QPushButton::clicked, this, [this] { Gravar(); });
     connect(BtnCancelar, &QPushButton::clicked, this, [this] { cancelarDigitacao(); });
     connect(BtnFechar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmCadastroAtendimento::OrdenaDigitacao()
+{
+    // The sub-pages one after the other (only the one in front is walked),
+    // then the findings and the buttons: from a page's last field on to
+    // the save.
+    QList<QWidget *> ordem;
+    for (TPaginaDigitacao *p :
+         {static_cast<TPaginaDigitacao *>(PagUsuario), static_cast<TPaginaDigitacao *>(PagAtendimento),
+          static_cast<TPaginaDigitacao *>(PagAcoes)})
+        ordem << p->OrdemDosCampos();
+    ordem << LstErros << BtnPendencia << BtnGravar << BtnCancelar << BtnFechar;
+    for (int i = 0; i + 1 < ordem.size(); ++i)
+        setTabOrder(ordem.at(i), ordem.at(i + 1));
 }
 
 void TFrmCadastroAtendimento::mostraPagina(QWidget *pagina)

@@ -108,6 +108,9 @@ public:
     // The telephones and drug boxes as the screen holds them.
     ValoresDaTela Tela() const;
     bool NaDigitacao() const;
+    // The tab order of the entry page, from the sub-pages' own; again after
+    // a sub-page gains fields.
+    void OrdenaDigitacao();
     int LinhasNaLista() const;
 
 protected:

@@ -950,6 +950,10 @@ void TstJanelaAtendimento::teclado()
                                  u"BtnCancelarPesquisa"_s, u"BtnFecharPesquisa"_s, u"GrdAtendimento"_s,
                                  u"GrdPesqAcoes"_s, u"MskMes"_s}));
     QVERIFY(inst.mensagens.mostradas.isEmpty());
+    // The box is reached by its key.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(f->ChkSemCPF->isChecked());
+    QCOMPARE(f->ChkSemCPF->text().remove(u'&'), u"Pessoas sem CPF/Reg Civil"_s);
     // Enter walks the same way; Up goes back from the identification.
     f->MskMes->setFocus();
     QTest::keyClick(f->MskMes, Qt::Key_Return);
