@@ -49,10 +49,11 @@ QTextStream &saida()
 void preenche(TDMJUVO &dm)
 {
     TransacaoLote t({&dm.BDJUVO});
-    InsercaoEmLote p(t, dm.BDJUVO,
-                     u"INSERT INTO TB_PACIENTE (SQ_PACIENTE, NU_CNS, NU_CPF, NO_PACIENTE, DT_NASCIMENTO, TP_SEXO, "
-                     u"CO_NACIONALIDADE, CO_MUNICIPIO, SG_UF) VALUES (:SQ, :CNS, :CPF, :NOME, '1970-01-01', 'F', "
-                     u"'010', '355030', 'SP')"_s);
+    InsercaoEmLote p(
+        t, dm.BDJUVO,
+        u"INSERT INTO TB_PACIENTE (SQ_PACIENTE, NU_CNS, NU_CPF, NO_PACIENTE, DT_NASCIMENTO, TP_SEXO, "
+        u"CO_NACIONALIDADE, CO_MUNICIPIO, SG_UF) VALUES (:SQ, :CNS, :CPF, :NOME, '1970-01-01', 'F', "
+        u"'010', '355030', 'SP')"_s);
     for (int k = 1; k <= kPacientes; ++k) {
         p.inteiro(0, k);
         p.texto(1, QString::number(800000000000000LL + k));
@@ -63,20 +64,24 @@ void preenche(TDMJUVO &dm)
     }
     InsercaoEmLote a(
         t, dm.BDJUVO,
-        u"INSERT INTO TB_ATENDIMENTO (SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, NU_CMPT_ATENDIMENTO, TP_INSTRUMENTO, "
+        u"INSERT INTO TB_ATENDIMENTO (SQ_ATENDIMENTO, NU_CMPT_MOVIMENTO, NU_CMPT_ATENDIMENTO, "
+        u"TP_INSTRUMENTO, "
         u"CO_CNES, DT_INICIAL, SQ_PACIENTE, ST_PACIENTE_SEM_CPF_REGCIVIL, NU_PACIENTE_CNS, NU_PACIENTE_CPF, "
         u"NO_PACIENTE, TP_SEXO, CO_NACIONALIDADE, CO_MUNICIPIO, ST_PACIENTE_SITUACAO_RUA, "
-        u"ST_PACIENTE_USUARIO_DROGA, CO_SISTEMA_ORIGEM, ST_ATENDIMENTO, ST_FASE) VALUES (:SQ, :MOV, :CMPT, '2', "
+        u"ST_PACIENTE_USUARIO_DROGA, CO_SISTEMA_ORIGEM, ST_ATENDIMENTO, ST_FASE) VALUES (:SQ, :MOV, :CMPT, "
+        u"'2', "
         u"'2023067', :DT, :PAC, 'S', :CNS, :CPF, :NOME, 'F', '010', '355030', 'N', 'N', '1', '0', '1')"_s);
-    InsercaoEmLote c(t, dm.BDJUVO,
-                     u"INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA, "
-                     u"CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_INE) VALUES (:SQ, :MOV, 1, '0301080208', "
-                     u":DT, 1, '0000000000')"_s);
+    InsercaoEmLote c(
+        t, dm.BDJUVO,
+        u"INSERT INTO TB_ATENDIMENTO_ACOES (SQ_ATENDIMENTO_ACOES, NU_CMPT_MOVIMENTO_ACOES, NU_LINHA, "
+        u"CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_INE) VALUES (:SQ, :MOV, 1, '0301080208', "
+        u":DT, 1, '0000000000')"_s);
     const QString competencias[] = {u"201509"_s, u"201510"_s, u"201511"_s, u"201512"_s};
     for (int k = 1; k <= kAtendimentos; ++k) {
         const QString cmpt = competencias[k % 4];
         const int pac = 1 + k % kPacientes;
-        const QString data = cmpt.left(4) + u'-' + cmpt.mid(4, 2) + u'-' + u"%1"_s.arg(1 + k % 28, 2, 10, QLatin1Char('0'));
+        const QString data =
+            cmpt.left(4) + u'-' + cmpt.mid(4, 2) + u'-' + u"%1"_s.arg(1 + k % 28, 2, 10, QLatin1Char('0'));
         a.inteiro(0, k);
         a.texto(1, cmpt);
         a.texto(2, cmpt);
@@ -216,10 +221,11 @@ QList<Execucoes> linhasParaOLaco(const QList<QByteArray> &linhas, const QList<QS
 {
     const LeituraLinhaProducao &la = LeituraLinhaProducao::Atendimento();
     const LeituraLinhaProducao &lc = LeituraLinhaProducao::Acao();
-    const QMap<QString, QString> deParaPaciente = {{u"NU_CNS"_s, u"NU_PACIENTE_CNS"_s},
-                                                   {u"NU_CPF"_s, u"NU_PACIENTE_CPF"_s},
-                                                   {u"ST_SITUACAO_RUA"_s, u"ST_PACIENTE_SITUACAO_RUA"_s},
-                                                   {u"ST_SEM_CPF_REG_CIVIL"_s, u"ST_PACIENTE_SEM_CPF_REGCIVIL"_s}};
+    const QMap<QString, QString> deParaPaciente = {
+        {u"NU_CNS"_s, u"NU_PACIENTE_CNS"_s},
+        {u"NU_CPF"_s, u"NU_PACIENTE_CPF"_s},
+        {u"ST_SITUACAO_RUA"_s, u"ST_PACIENTE_SITUACAO_RUA"_s},
+        {u"ST_SEM_CPF_REG_CIVIL"_s, u"ST_PACIENTE_SEM_CPF_REGCIVIL"_s}};
     QList<Execucoes> r;
     qint64 sqAtendimento = kAtendimentos, sqPaciente = kPacientes;
     qint64 atual = 0;
@@ -268,12 +274,12 @@ QList<Execucoes> linhasParaOLaco(const QList<QByteArray> &linhas, const QList<QS
             Execucoes e{3, {}, {}};
             for (const QString &nome : nomes[3]) {
                 const int i = lc.indice(nome);
-                const QString t = nome == u"SQ_ATENDIMENTO_ACOES"_s  ? QString::number(atual)
+                const QString t = nome == u"SQ_ATENDIMENTO_ACOES"_s      ? QString::number(atual)
                                   : nome == u"NU_CMPT_MOVIMENTO_ACOES"_s ? u"201512"_s
                                   : nome == u"NU_LINHA"_s                ? QString::number(linhaAcao)
                                   : nome == u"CO_INE"_s                  ? u"0000000000"_s
-                                  : nome == u"NU_QUANTIDADE"_s           ? QString::number(acao[i].toLongLong())
-                                                                          : acao[i];
+                                  : nome == u"NU_QUANTIDADE"_s ? QString::number(acao[i].toLongLong())
+                                                               : acao[i];
                 e.valores << t.toUtf8();
                 e.nulos << false;
             }
@@ -310,9 +316,8 @@ double lacoCru(const QString &arquivo, const QList<QByteArray> &linhas, const QD
                               {&db, &tr, TDMImportacao::QryAtualizaPaciente},
                               {&db, &tr, TDMImportacao::QryInsereAtendimento},
                               {&db, &tr, TDMImportacao::QryInsereAcao}};
-        const QList<Execucoes> execucoes =
-            linhasParaOLaco(linhas, {comandos[0].nomes, comandos[1].nomes, comandos[2].nomes, comandos[3].nomes},
-                            sessao);
+        const QList<Execucoes> execucoes = linhasParaOLaco(
+            linhas, {comandos[0].nomes, comandos[1].nomes, comandos[2].nomes, comandos[3].nomes}, sessao);
         *escritas = execucoes.size();
         QElapsedTimer relogio;
         relogio.start();
@@ -352,7 +357,8 @@ int main(int argc, char *argv[])
     const QString arquivoProducao = pasta.filePath(u"AABENCH.DEZ"_s);
     if (!grava(arquivoProducao, arquivo(linhas)))
         qFatal("cannot write the production file");
-    saida() << u"arquivo: %1 atendimentos, %2 linhas, %3 MB; banco com %4 atendimentos e %5 pacientes\n"_s.arg(n)
+    saida() << u"arquivo: %1 atendimentos, %2 linhas, %3 MB; banco com %4 atendimentos e %5 pacientes\n"_s
+                   .arg(n)
                    .arg(linhas.size())
                    .arg(QFileInfo(arquivoProducao).size() / 1048576.0, 0, 'f', 1)
                    .arg(kAtendimentos)
@@ -373,7 +379,8 @@ int main(int argc, char *argv[])
             preparo.start();
             preenche(dm);
             sessao = dm.DataSessao;
-            saida() << u"[%1] banco preenchido em %2 s\n"_s.arg(rodada).arg(preparo.nsecsElapsed() / 1e9, 0, 'f', 1);
+            saida() << u"[%1] banco preenchido em %2 s\n"_s.arg(rodada).arg(preparo.nsecsElapsed() / 1e9, 0,
+                                                                            'f', 1);
             saida().flush();
         }
         // The same database for the bare loop, copied while closed.
@@ -398,19 +405,21 @@ int main(int argc, char *argv[])
             tempoImportacao = relogio.nsecsElapsed() / 1e9;
             if (r.situacao != ResultadoImportacaoProducao::Importada)
                 qFatal("import failed: %s", qPrintable(r.mensagem));
-            saida() << u"[%1] importação: %2 s, %3 linhas/s (%4 atendimentos, %5 ações, %6 pacientes novos, %7 "
-                       u"atualizados)\n"_s.arg(rodada)
-                           .arg(tempoImportacao, 0, 'f', 2)
-                           .arg(linhas.size() / tempoImportacao, 0, 'f', 0)
-                           .arg(r.atendimentos)
-                           .arg(r.acoes)
-                           .arg(r.pacientesNovos)
-                           .arg(r.pacientesAtualizados);
+            saida()
+                << u"[%1] importação: %2 s, %3 linhas/s (%4 atendimentos, %5 ações, %6 pacientes novos, %7 "
+                   u"atualizados)\n"_s.arg(rodada)
+                       .arg(tempoImportacao, 0, 'f', 2)
+                       .arg(linhas.size() / tempoImportacao, 0, 'f', 0)
+                       .arg(r.atendimentos)
+                       .arg(r.acoes)
+                       .arg(r.pacientesNovos)
+                       .arg(r.pacientesAtualizados);
             saida().flush();
         }
         qint64 escritas = 0;
         const double tempoCru = lacoCru(copia, linhas, sessao, &escritas);
-        saida() << u"[%1] laço cru da API do cliente: %2 s para as mesmas %3 escritas, %4 linhas/s\n"_s.arg(rodada)
+        saida() << u"[%1] laço cru da API do cliente: %2 s para as mesmas %3 escritas, %4 linhas/s\n"_s
+                       .arg(rodada)
                        .arg(tempoCru, 0, 'f', 2)
                        .arg(escritas)
                        .arg(linhas.size() / tempoCru, 0, 'f', 0);

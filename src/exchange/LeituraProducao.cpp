@@ -210,7 +210,8 @@ bool LeituraLinhaProducao::le(QByteArrayView linha, QStringList &valores, QStrin
         return false;
     };
     if (linha.size() < m_largura)
-        return falha(u"LINHA COM %1 CARACTERES, MENOR QUE OS %2 DO LAYOUT"_s.arg(linha.size()).arg(m_largura));
+        return falha(
+            u"LINHA COM %1 CARACTERES, MENOR QUE OS %2 DO LAYOUT"_s.arg(linha.size()).arg(m_largura));
     valores.resize(m_campos.size());
     for (qsizetype i = 0; i < m_campos.size(); ++i) {
         const CampoLido &c = m_campos[i];

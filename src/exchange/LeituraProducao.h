@@ -53,11 +53,11 @@ bool LinhaProducaoVazia(QByteArrayView linha);
 // What the header line shows (step 1 of the import): the fields as they
 // stand in the file, without their surrounding blanks.
 struct CabecalhoProducao {
-    QString competencia;                    // 8-13, the movement competence
+    QString competencia;                         // 8-13, the movement competence
     QString nomeGestor, siglaGestor, cnpjGestor; // 24-53, 54-59, 60-73
-    QString nomeSecretaria, tipoSecretaria; // 74-113, 114
-    QString dataGeracao;                    // 115-122, YYYYMMDD
-    QString versaoKit;                      // 138-144
+    QString nomeSecretaria, tipoSecretaria;      // 74-113, 114
+    QString dataGeracao;                         // 115-122, YYYYMMDD
+    QString versaoKit;                           // 138-144
 };
 CabecalhoProducao LeCabecalhoProducao(QByteArrayView linha);
 

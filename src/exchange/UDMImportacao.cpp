@@ -128,22 +128,54 @@ const QList<std::pair<const char16_t *, const char16_t *>> &colunasPaciente()
 const QStringList &colunasAtendimento()
 {
     static const QStringList c = {
-        u"SQ_ATENDIMENTO"_s,           u"NU_CMPT_MOVIMENTO"_s,       u"NU_CMPT_ATENDIMENTO"_s,
-        u"TP_INSTRUMENTO"_s,           u"CO_CNES"_s,                 u"DT_INICIAL"_s,
-        u"SQ_PACIENTE"_s,              u"ST_PACIENTE_SEM_CPF_REGCIVIL"_s, u"NU_PRONTUARIO"_s,
-        u"NU_PACIENTE_CNS"_s,          u"NU_PACIENTE_CPF"_s,         u"NO_PACIENTE"_s,
-        u"TP_SEXO"_s,                  u"CO_NACIONALIDADE"_s,        u"DT_NASCIMENTO"_s,
-        u"CO_RACA_COR"_s,              u"CO_ETNIA"_s,                u"NO_PACIENTE_MAE"_s,
-        u"NO_PACIENTE_RESPONSAVEL"_s,  u"CO_CEP"_s,                  u"CO_MUNICIPIO"_s,
-        u"SG_UF"_s,                    u"CO_TIPO_LOGRADOURO"_s,      u"DS_LOGRADOURO"_s,
-        u"NU_LOGRADOURO"_s,            u"DS_COMPLEMENTO"_s,          u"DS_BAIRRO"_s,
-        u"NU_CELULAR"_s,               u"NU_TELEFONE"_s,             u"DS_EMAIL"_s,
-        u"ST_PACIENTE_SITUACAO_RUA"_s, u"CO_PACIENTE_ORIGEM"_s,      u"ST_PACIENTE_USUARIO_DROGA"_s,
-        u"TP_DROGA"_s,                 u"CO_CID_PRINCIPAL"_s,        u"CO_CID_CAUSAS"_s,
-        u"ST_COB_EST_SAUDE_FAMILIA"_s, u"CO_CNES_ESF"_s,             u"CO_PACIENTE_DESTINO"_s,
-        u"DT_ENCERRAMENTO"_s,          u"NU_AUTORIZACAO"_s,          u"CO_ENCERRAMENTO"_s,
-        u"CO_CARATER_ATENDIMENTO"_s,   u"DT_REGISTRO"_s,             u"DT_EXPORTACAO"_s,
-        u"CO_SISTEMA_ORIGEM"_s,        u"ST_ATENDIMENTO"_s,          u"ST_FASE"_s,
+        u"SQ_ATENDIMENTO"_s,
+        u"NU_CMPT_MOVIMENTO"_s,
+        u"NU_CMPT_ATENDIMENTO"_s,
+        u"TP_INSTRUMENTO"_s,
+        u"CO_CNES"_s,
+        u"DT_INICIAL"_s,
+        u"SQ_PACIENTE"_s,
+        u"ST_PACIENTE_SEM_CPF_REGCIVIL"_s,
+        u"NU_PRONTUARIO"_s,
+        u"NU_PACIENTE_CNS"_s,
+        u"NU_PACIENTE_CPF"_s,
+        u"NO_PACIENTE"_s,
+        u"TP_SEXO"_s,
+        u"CO_NACIONALIDADE"_s,
+        u"DT_NASCIMENTO"_s,
+        u"CO_RACA_COR"_s,
+        u"CO_ETNIA"_s,
+        u"NO_PACIENTE_MAE"_s,
+        u"NO_PACIENTE_RESPONSAVEL"_s,
+        u"CO_CEP"_s,
+        u"CO_MUNICIPIO"_s,
+        u"SG_UF"_s,
+        u"CO_TIPO_LOGRADOURO"_s,
+        u"DS_LOGRADOURO"_s,
+        u"NU_LOGRADOURO"_s,
+        u"DS_COMPLEMENTO"_s,
+        u"DS_BAIRRO"_s,
+        u"NU_CELULAR"_s,
+        u"NU_TELEFONE"_s,
+        u"DS_EMAIL"_s,
+        u"ST_PACIENTE_SITUACAO_RUA"_s,
+        u"CO_PACIENTE_ORIGEM"_s,
+        u"ST_PACIENTE_USUARIO_DROGA"_s,
+        u"TP_DROGA"_s,
+        u"CO_CID_PRINCIPAL"_s,
+        u"CO_CID_CAUSAS"_s,
+        u"ST_COB_EST_SAUDE_FAMILIA"_s,
+        u"CO_CNES_ESF"_s,
+        u"CO_PACIENTE_DESTINO"_s,
+        u"DT_ENCERRAMENTO"_s,
+        u"NU_AUTORIZACAO"_s,
+        u"CO_ENCERRAMENTO"_s,
+        u"CO_CARATER_ATENDIMENTO"_s,
+        u"DT_REGISTRO"_s,
+        u"DT_EXPORTACAO"_s,
+        u"CO_SISTEMA_ORIGEM"_s,
+        u"ST_ATENDIMENTO"_s,
+        u"ST_FASE"_s,
     };
     return c;
 }
@@ -151,9 +183,18 @@ const QStringList &colunasAtendimento()
 const QStringList &colunasAcao()
 {
     static const QStringList c = {
-        u"SQ_ATENDIMENTO_ACOES"_s, u"NU_CMPT_MOVIMENTO_ACOES"_s, u"NU_LINHA"_s,  u"CO_PROCEDIMENTO"_s,
-        u"DT_REALIZACAO"_s,        u"NU_QUANTIDADE"_s,           u"CO_SERVICO"_s, u"CO_CLASSIFICACAO"_s,
-        u"NU_CNS_PROFISSIONAL"_s,  u"CO_CBO"_s,                  u"CO_INE"_s,     u"CO_LOCAL_REALIZACAO"_s,
+        u"SQ_ATENDIMENTO_ACOES"_s,
+        u"NU_CMPT_MOVIMENTO_ACOES"_s,
+        u"NU_LINHA"_s,
+        u"CO_PROCEDIMENTO"_s,
+        u"DT_REALIZACAO"_s,
+        u"NU_QUANTIDADE"_s,
+        u"CO_SERVICO"_s,
+        u"CO_CLASSIFICACAO"_s,
+        u"NU_CNS_PROFISSIONAL"_s,
+        u"CO_CBO"_s,
+        u"CO_INE"_s,
+        u"CO_LOCAL_REALIZACAO"_s,
     };
     return c;
 }
@@ -229,7 +270,7 @@ private:
     Existentes &existentes(const QString &competencia);
     bool AtendimentoJaExiste(const QStringList &a);
     void registraAtendimento(const QStringList &a);
-    qint64 GravaPacienteImportado(QStringList &a);
+    qint64 GravaPacienteImportado(const QStringList &a);
     qint64 GravaAtendimentoImportado(const QStringList &a, qint64 sqPaciente);
     void GravaAcaoImportada(const QStringList &acao, int linha);
     bool procedimentoDoInstrumento(const QString &procedimento, const QString &competencia);
@@ -254,7 +295,7 @@ private:
     QStringList m_erros;
 
     QHash<QString, Existentes> m_existentes;
-    QHash<QString, QList<qint64>> m_pacCPF, m_pacCNS; // identifier → patients, lowest key first
+    QHash<QString, QList<qint64>> m_pacCPF, m_pacCNS;         // identifier → patients, lowest key first
     QHash<qint64, std::pair<QString, QString>> m_idsPaciente; // patient → CPF, CNS
     QHash<QString, bool> m_procedimentos;
     QHash<QString, Chaves *> m_chavesAtendimento;
@@ -268,8 +309,8 @@ private:
     QList<std::pair<int, int>> m_parAcao;
 };
 
-ResultadoImportacaoProducao Execucao::termina(ResultadoImportacaoProducao::Situacao s, const QString &mensagem,
-                                              Icone icone)
+ResultadoImportacaoProducao Execucao::termina(ResultadoImportacaoProducao::Situacao s,
+                                              const QString &mensagem, Icone icone)
 {
     m_r.situacao = s;
     m_r.mensagem = mensagem;
@@ -435,7 +476,7 @@ Execucao::Existentes &Execucao::existentes(const QString &competencia)
         e.porCNS.insert(cnes + u'|' + data + u'|' + cns);
         if (cpf == kCpfVazio && cns == kCnsVazio)
             e.semIdentificacao.insert(chaveSemIdentificacao(cnes, data, c.valor(4).toString(),
-                                                         c.valor(5).toDate().toString(Qt::ISODate)));
+                                                            c.valor(5).toDate().toString(Qt::ISODate)));
     }
     return *m_existentes.insert(competencia, std::move(e));
 }
@@ -455,8 +496,8 @@ bool Execucao::AtendimentoJaExiste(const QStringList &a)
         return e.porCPF.contains(cnes + u'|' + data + u'|' + cpf);
     if (cns != kCnsVazio)
         return e.porCNS.contains(cnes + u'|' + data + u'|' + cns);
-    return e.semIdentificacao.contains(
-        chaveSemIdentificacao(cnes, data, valor(a, la.indice(u"NO_PACIENTE")), valor(a, la.indice(u"DT_NASCIMENTO"))));
+    return e.semIdentificacao.contains(chaveSemIdentificacao(cnes, data, valor(a, la.indice(u"NO_PACIENTE")),
+                                                             valor(a, la.indice(u"DT_NASCIMENTO"))));
 }
 
 void Execucao::registraAtendimento(const QStringList &a)
@@ -474,7 +515,7 @@ void Execucao::registraAtendimento(const QStringList &a)
                                                         valor(a, la.indice(u"DT_NASCIMENTO"))));
 }
 
-qint64 Execucao::GravaPacienteImportado(QStringList &a)
+qint64 Execucao::GravaPacienteImportado(const QStringList &a)
 {
     const LeituraLinhaProducao &la = LeituraLinhaProducao::Atendimento();
     const QString cpf = valor(a, la.indice(u"NU_PACIENTE_CPF"));
@@ -646,8 +687,8 @@ void Execucao::processa(LeitorLinhasProducao &leitor)
             if (AtendimentoJaExiste(valores)) {
                 salta = true;
                 ++m_r.atendimentosExistentes;
-                problema(TDMImportacao::LinhaAtendimentoExistente(valores[iCmpt], valores[iCnes], valores[iCns],
-                                                                  valores[iCpf], inicial));
+                problema(TDMImportacao::LinhaAtendimentoExistente(valores[iCmpt], valores[iCnes],
+                                                                  valores[iCns], valores[iCpf], inicial));
                 continue;
             }
             const qint64 sqPaciente = GravaPacienteImportado(valores);
@@ -670,7 +711,8 @@ void Execucao::processa(LeitorLinhasProducao &leitor)
             ++contadorAcoes;
             if (!atual)
                 continue;
-            bool pertence = acao[aCmpt] == atual->cmpt && acao[aCnes] == atual->cnes && acao[aData] == atual->dataArquivo;
+            bool pertence =
+                acao[aCmpt] == atual->cmpt && acao[aCnes] == atual->cnes && acao[aData] == atual->dataArquivo;
             if (pertence) {
                 if (atual->cns != kCnsVazio)
                     pertence = acao[aCns] == atual->cns;
@@ -887,10 +929,11 @@ QString TDMImportacao::LinhaAtendimentoExistente(const QString &competencia, con
 }
 
 QString TDMImportacao::LinhaAcaoRecusada(const QString &competencia, const QString &cnes, const QString &cns,
-                                         const QString &cpf, const QDate &inicial, const QString &procedimento)
+                                         const QString &cpf, const QDate &inicial,
+                                         const QString &procedimento)
 {
-    return u"  "_s + competencia.mid(4, 2) + u'/' + competencia.left(4) + u"   "_s + cnes + u' ' + cns + u' ' +
-           cpf + u"   "_s + inicial.toString(u"dd/MM/yyyy"_s) + u"-PROCEDIMENTO "_s + procedimento +
+    return u"  "_s + competencia.mid(4, 2) + u'/' + competencia.left(4) + u"   "_s + cnes + u' ' + cns +
+           u' ' + cpf + u"   "_s + inicial.toString(u"dd/MM/yyyy"_s) + u"-PROCEDIMENTO "_s + procedimento +
            u" NAO PERMITIDO PARA O JUVO"_s;
 }
 

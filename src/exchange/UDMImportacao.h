@@ -25,22 +25,22 @@ struct ArquivoProducaoLido {
     QString erro; // why it could not be read
 
     // The texts the window and juvo-cli show.
-    QString textoNome() const;         // "Nome do Arquivo: " + path
-    QString textoCompetencia() const;  // "Competência: DEZ/2015" ("XXX/XXXX" when not a month)
-    QString textoRegistros() const;    // "Registros gravados: 12  Data: 05/01/2016"
-    QString textoNomeGestor() const;   // "Nome: " + 24-53
-    QString textoSigla() const;        // "Sigla: " + 54-59
-    QString textoCNPJ() const;         // "CNPJ: " + 60-73
-    QString textoSecretaria() const;   // "Nome: " + 74-113
-    QString textoOrgao() const;        // "Orgão (M)unicipal ou (E)stadual: " + 114
+    QString textoNome() const;        // "Nome do Arquivo: " + path
+    QString textoCompetencia() const; // "Competência: DEZ/2015" ("XXX/XXXX" when not a month)
+    QString textoRegistros() const;   // "Registros gravados: 12  Data: 05/01/2016"
+    QString textoNomeGestor() const;  // "Nome: " + 24-53
+    QString textoSigla() const;       // "Sigla: " + 54-59
+    QString textoCNPJ() const;        // "CNPJ: " + 60-73
+    QString textoSecretaria() const;  // "Nome: " + 74-113
+    QString textoOrgao() const;       // "Orgão (M)unicipal ou (E)stadual: " + 114
 };
 
 struct ResultadoImportacaoProducao {
     enum Situacao {
-        Importada,             // every attendance and action of the file is in
+        Importada,              // every attendance and action of the file is in
         ImportadaComRestricoes, // committed, some left out and listed in the error file
-        Recusada,              // nothing selected, empty file or invalid header: nothing done
-        Falhou,                // a line could not be read or stored: everything rolled back
+        Recusada,               // nothing selected, empty file or invalid header: nothing done
+        Falhou,                 // a line could not be read or stored: everything rolled back
     };
     Situacao situacao = Falhou;
     QString mensagem;     // text of the closing box
@@ -90,14 +90,15 @@ public:
     static QString CaminhoErros(const QString &arquivo);
     // The error file's heading and its two kinds of entry.
     static QStringList CabecalhoErros();
-    static QString LinhaAtendimentoExistente(const QString &competencia, const QString &cnes, const QString &cns,
-                                             const QString &cpf, const QDate &inicial);
+    static QString LinhaAtendimentoExistente(const QString &competencia, const QString &cnes,
+                                             const QString &cns, const QString &cpf, const QDate &inicial);
     static QString LinhaAcaoRecusada(const QString &competencia, const QString &cnes, const QString &cns,
                                      const QString &cpf, const QDate &inicial, const QString &procedimento);
 
     // The statements, with the names the system gives them.
-    static const QString QryAtendimentosCompetencia; // the duplicate check's rows of one attendance competence
-    static const QString QryPacientes;               // the registry's identifiers
+    static const QString
+        QryAtendimentosCompetencia;    // the duplicate check's rows of one attendance competence
+    static const QString QryPacientes; // the registry's identifiers
     static const QString QryProcedimentoInstrumento; // ProcedimentoDoInstrumento
     static const QString QryInserePaciente;
     static const QString QryAtualizaPaciente;

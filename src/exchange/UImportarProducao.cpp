@@ -77,7 +77,8 @@ TFrmImportarProducao::TFrmImportarProducao(QWidget *parent) : TFrmPadraoImportar
     EdtCampoControle->setObjectName(u"EdtCampoControle"_s);
     EdtCampoControle->setReadOnly(true);
     EdtCampoControle->setMaxLength(4);
-    EdtCampoControle->setFixedWidth(QFontMetrics(EdtCampoControle->font()).horizontalAdvance(u"00000"_s) + 16);
+    EdtCampoControle->setFixedWidth(QFontMetrics(EdtCampoControle->font()).horizontalAdvance(u"00000"_s) +
+                                    16);
     rotuloControle->setBuddy(EdtCampoControle);
     auto *controle = new QHBoxLayout;
     controle->addWidget(rotuloControle);
@@ -204,7 +205,9 @@ void TFrmImportarProducao::Importar()
         PgbImportacao->setRange(0, int(std::clamp<qint64>(m, 1, INT_MAX)));
         PgbImportacao->setValue(0);
     };
-    p.valor = [this](qint64 v) { PgbImportacao->setValue(int(std::min<qint64>(v, PgbImportacao->maximum()))); };
+    p.valor = [this](qint64 v) {
+        PgbImportacao->setValue(int(std::min<qint64>(v, PgbImportacao->maximum())));
+    };
     p.processaEventos = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     // Restored before the closing box.
     p.terminou = [this](bool sucesso) {

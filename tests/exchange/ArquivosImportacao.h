@@ -15,7 +15,8 @@ namespace importacao
 
 using Campos = QList<std::pair<QString, QString>>;
 
-inline QStringList valores(const LayoutProducao &l, const QMap<QString, QString> &base, const Campos &mudancas)
+inline QStringList valores(const LayoutProducao &l, const QMap<QString, QString> &base,
+                           const Campos &mudancas)
 {
     QStringList v = l.valoresVazios();
     for (auto it = base.begin(); it != base.end(); ++it) {
@@ -102,14 +103,16 @@ inline QByteArray linhaAcao(const QMap<QString, QString> &a, const Campos &mudan
         {QStringLiteral("NU_QUANTIDADE"), QStringLiteral("1")},
         {QStringLiteral("CO_LOCAL_REALIZACAO"), QStringLiteral("C")},
     };
-    for (const QString &c : {QStringLiteral("CO_UF_GESTOR"), QStringLiteral("NU_CMPT_ATENDIMENTO"),
-                             QStringLiteral("CO_CNES"), QStringLiteral("NU_PACIENTE_CNS"), QStringLiteral("DT_INICIAL"),
-                             QStringLiteral("SISTEMA_ORIGEM"), QStringLiteral("NU_PACIENTE_CPF")})
+    for (const QString &c :
+         {QStringLiteral("CO_UF_GESTOR"), QStringLiteral("NU_CMPT_ATENDIMENTO"), QStringLiteral("CO_CNES"),
+          QStringLiteral("NU_PACIENTE_CNS"), QStringLiteral("DT_INICIAL"), QStringLiteral("SISTEMA_ORIGEM"),
+          QStringLiteral("NU_PACIENTE_CPF")})
         base[c] = a.value(c);
     return MontaLinhaProducao(LayoutProducao::Acao(), valores(LayoutProducao::Acao(), base, mudancas));
 }
 
-inline QByteArray linhaCabecalho(const QString &competencia = QStringLiteral("201512"), const Campos &mudancas = {})
+inline QByteArray linhaCabecalho(const QString &competencia = QStringLiteral("201512"),
+                                 const Campos &mudancas = {})
 {
     const QMap<QString, QString> base = {
         {QStringLiteral("NU_CMPT_MOVIMENTO"), competencia},
@@ -123,7 +126,8 @@ inline QByteArray linhaCabecalho(const QString &competencia = QStringLiteral("20
         {QStringLiteral("DT_GERACAO"), QStringLiteral("20160105")},
         {QStringLiteral("VERSAO_KIT"), competencia + QLatin1Char('A')},
     };
-    return MontaLinhaProducao(LayoutProducao::Cabecalho(), valores(LayoutProducao::Cabecalho(), base, mudancas));
+    return MontaLinhaProducao(LayoutProducao::Cabecalho(),
+                              valores(LayoutProducao::Cabecalho(), base, mudancas));
 }
 
 // Lines joined as the file has them, CR LF after each.
@@ -146,16 +150,18 @@ inline bool grava(const QString &caminho, const QByteArray &bytes)
 // instrument, and 0211070041 is not there at all.
 inline void procedimentos(TDMJUVO &dm)
 {
-    for (const QString &cmpt : {QStringLiteral("201511"), QStringLiteral("201512"), QStringLiteral("201601")}) {
+    for (const QString &cmpt :
+         {QStringLiteral("201511"), QStringLiteral("201512"), QStringLiteral("201601")}) {
         const QList<std::pair<QString, QString>> p = {{QStringLiteral("0301080208"), QStringLiteral("A")},
                                                       {QStringLiteral("0301080232"), QStringLiteral("A")},
                                                       {QStringLiteral("0301010072"), QStringLiteral("I")}};
         for (const auto &[codigo, tipo] : p)
-            producao::executa(dm.BDJUVOTAB,
-                              QStringLiteral("UPDATE OR INSERT INTO TB_PROCEDIMENTO (DT_CMPT, CO_PROCEDIMENTO, "
-                                             "NO_PROCEDIMENTO, TP_DOCUMENTO) VALUES (:C, :P, 'PROCEDIMENTO', :T) "
-                                             "MATCHING (DT_CMPT, CO_PROCEDIMENTO)"),
-                              {{QStringLiteral("C"), cmpt}, {QStringLiteral("P"), codigo}, {QStringLiteral("T"), tipo}});
+            producao::executa(
+                dm.BDJUVOTAB,
+                QStringLiteral("UPDATE OR INSERT INTO TB_PROCEDIMENTO (DT_CMPT, CO_PROCEDIMENTO, "
+                               "NO_PROCEDIMENTO, TP_DOCUMENTO) VALUES (:C, :P, 'PROCEDIMENTO', :T) "
+                               "MATCHING (DT_CMPT, CO_PROCEDIMENTO)"),
+                {{QStringLiteral("C"), cmpt}, {QStringLiteral("P"), codigo}, {QStringLiteral("T"), tipo}});
     }
 }
 

@@ -30,7 +30,8 @@ namespace
 {
 
 const QStringList kCabecalhoErros = {u"LISTAGEM DOS ATENDIMENTOS QUE NÃO FORAM IMPORTADOS"_s, QString(),
-                                     u"COMPETENCIA CNES    CNS PACIENTE      CPF PACIENTE  DT.INICIO"_s, QString()};
+                                     u"COMPETENCIA CNES    CNS PACIENTE      CPF PACIENTE  DT.INICIO"_s,
+                                     QString()};
 
 // The same patient as the default, another day.
 QMap<QString, QString> ana()
@@ -44,7 +45,8 @@ QMap<QString, QString> ana()
 
 QMap<QString, QString> semIdentificacao(const QString &nome)
 {
-    return atendimento({{u"NO_PACIENTE"_s, nome}, {u"NU_PACIENTE_CNS"_s, QString()}, {u"NU_PACIENTE_CPF"_s, QString()}});
+    return atendimento(
+        {{u"NO_PACIENTE"_s, nome}, {u"NU_PACIENTE_CNS"_s, QString()}, {u"NU_PACIENTE_CPF"_s, QString()}});
 }
 
 QByteArray troca(QByteArray linha, int posicao, char byte)
@@ -78,8 +80,8 @@ QList<QStringList> linhas(Banco &b, const QString &sql)
         QStringList l;
         for (int i = 0; i < c.registro().count(); ++i) {
             const QVariant v = c.valor(i);
-            l << (v.isNull() ? QString()
-                 : v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+            l << (v.isNull()                              ? QString()
+                  : v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
                                                           : v.toString().trimmed());
         }
         r << l;
@@ -98,10 +100,10 @@ QMap<QString, QString> primeiraLinha(Banco &b, const QString &sql)
         return m;
     for (int i = 0; i < c.registro().count(); ++i) {
         const QVariant v = c.valor(i);
-        m.insert(c.registro().fieldName(i),
-                 v.isNull() ? u"<NULL>"_s
-                 : v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
-                                                          : v.toString().trimmed());
+        m.insert(c.registro().fieldName(i), v.isNull() ? u"<NULL>"_s
+                                            : v.metaType().id() == QMetaType::QDate
+                                                ? v.toDate().toString(Qt::ISODate)
+                                                : v.toString().trimmed());
     }
     return m;
 }
@@ -186,9 +188,10 @@ QStringList TstImportacao::acoes(TDMJUVO &dm)
 {
     QStringList r;
     for (const QStringList &l :
-         linhas(dm.BDJUVO, u"SELECT A.NO_PACIENTE, C.NU_LINHA, C.CO_PROCEDIMENTO FROM TB_ATENDIMENTO A "
-                           u"JOIN TB_ATENDIMENTO_ACOES C ON C.SQ_ATENDIMENTO_ACOES = A.SQ_ATENDIMENTO AND "
-                           u"C.NU_CMPT_MOVIMENTO_ACOES = A.NU_CMPT_MOVIMENTO ORDER BY A.SQ_ATENDIMENTO, C.NU_LINHA"_s))
+         linhas(dm.BDJUVO,
+                u"SELECT A.NO_PACIENTE, C.NU_LINHA, C.CO_PROCEDIMENTO FROM TB_ATENDIMENTO A "
+                u"JOIN TB_ATENDIMENTO_ACOES C ON C.SQ_ATENDIMENTO_ACOES = A.SQ_ATENDIMENTO AND "
+                u"C.NU_CMPT_MOVIMENTO_ACOES = A.NU_CMPT_MOVIMENTO ORDER BY A.SQ_ATENDIMENTO, C.NU_LINHA"_s))
         r << l.join(u'/');
     return r;
 }
@@ -262,19 +265,20 @@ void TstImportacao::primeiroPasso_data()
     QTest::addColumn<QStringList>("mensagens");
     const QMap<QString, QString> a = atendimento();
     const QStringList semMensagem;
-    QTest::newRow("arquivo lido")
-        << arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a)}) << int(ArquivoProducaoLido::Lido) << 3LL
-        << QStringList{u"Competência: DEZ/2015"_s,
-                       u"Registros gravados: 3  Data: 05/01/2016"_s,
-                       u"Nome: SECRETARIA DE ORIGEM"_s,
-                       u"Sigla: SMO"_s,
-                       u"CNPJ: 46392130000118"_s,
-                       u"Nome: SECRETARIA MUNICIPAL DA SAUDE"_s,
-                       u"Orgão (M)unicipal ou (E)stadual: M"_s}
-        << semMensagem;
+    QTest::newRow("arquivo lido") << arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a)})
+                                  << int(ArquivoProducaoLido::Lido) << 3LL
+                                  << QStringList{u"Competência: DEZ/2015"_s,
+                                                 u"Registros gravados: 3  Data: 05/01/2016"_s,
+                                                 u"Nome: SECRETARIA DE ORIGEM"_s,
+                                                 u"Sigla: SMO"_s,
+                                                 u"CNPJ: 46392130000118"_s,
+                                                 u"Nome: SECRETARIA MUNICIPAL DA SAUDE"_s,
+                                                 u"Orgão (M)unicipal ou (E)stadual: M"_s}
+                                  << semMensagem;
     QTest::newRow("linha em branco encerra a contagem")
-        << arquivo({linhaCabecalho(), linhaAtendimento(a), "   ", linhaAcao(a)}) << int(ArquivoProducaoLido::Lido)
-        << 2LL << QStringList{u"Registros gravados: 2  Data: 05/01/2016"_s} << semMensagem;
+        << arquivo({linhaCabecalho(), linhaAtendimento(a), "   ", linhaAcao(a)})
+        << int(ArquivoProducaoLido::Lido) << 2LL << QStringList{u"Registros gravados: 2  Data: 05/01/2016"_s}
+        << semMensagem;
     QTest::newRow("competência que não é mês")
         << arquivo({linhaCabecalho(u"2015AB"_s)}) << int(ArquivoProducaoLido::Lido) << 1LL
         << QStringList{u"Competência: XXX/XXXX"_s} << semMensagem;
@@ -283,10 +287,9 @@ void TstImportacao::primeiroPasso_data()
     QTest::newRow("primeira linha em branco")
         << arquivo({"", linhaCabecalho()}) << int(ArquivoProducaoLido::Vazio) << 0LL << QStringList{}
         << QStringList{u"ARQUIVO VAZIO!"_s};
-    QTest::newRow("sem #ZUB#")
-        << arquivo({troca(linhaCabecalho(), 4, 'X'), linhaAtendimento(a)})
-        << int(ArquivoProducaoLido::CabecalhoInvalido) << 2LL << QStringList{}
-        << QStringList{u"HEADER PADRÃO DO APAC INVÁLIDO.\nARQUIVO NÃO IMPORTADO!"_s};
+    QTest::newRow("sem #ZUB#") << arquivo({troca(linhaCabecalho(), 4, 'X'), linhaAtendimento(a)})
+                               << int(ArquivoProducaoLido::CabecalhoInvalido) << 2LL << QStringList{}
+                               << QStringList{u"HEADER PADRÃO DO APAC INVÁLIDO.\nARQUIVO NÃO IMPORTADO!"_s};
 }
 
 void TstImportacao::primeiroPasso()
@@ -304,8 +307,9 @@ void TstImportacao::primeiroPasso()
     QCOMPARE(inst.mensagens.textos(), mensagens);
     for (const Mensagem &m : std::as_const(inst.mensagens.mostradas))
         QCOMPARE(m.titulo, u"AVISO"_s);
-    const QStringList mostrados = {r.textoNome(),     r.textoCompetencia(), r.textoRegistros(), r.textoNomeGestor(),
-                                   r.textoSigla(),    r.textoCNPJ(),        r.textoSecretaria(), r.textoOrgao()};
+    const QStringList mostrados = {r.textoNome(),       r.textoCompetencia(), r.textoRegistros(),
+                                   r.textoNomeGestor(), r.textoSigla(),       r.textoCNPJ(),
+                                   r.textoSecretaria(), r.textoOrgao()};
     QCOMPARE(r.textoNome(), u"Nome do Arquivo: "_s + caminho);
     for (const QString &t : textos)
         QVERIFY2(mostrados.contains(t), qPrintable(t + u" em "_s + mostrados.join(u" | "_s)));
@@ -343,8 +347,8 @@ void TstImportacao::importacao_data()
     QTest::addColumn<int>("situacao");
     QTest::addColumn<QString>("mensagem"); // first line of the closing box
     QTest::addColumn<QStringList>("atendimentos");
-    QTest::addColumn<QStringList>("acoes"); // name/line/procedure
-    QTest::addColumn<QStringList>("erros"); // entries of the error file
+    QTest::addColumn<QStringList>("acoes");   // name/line/procedure
+    QTest::addColumn<QStringList>("erros");   // entries of the error file
     QTest::addColumn<QStringList>("colunas"); // of the first attendance: COLUMN=value
 
     const QMap<QString, QString> a = atendimento();
@@ -386,8 +390,9 @@ void TstImportacao::importacao_data()
                        u"TP_DROGA=AC"_s,
                        u"DS_EMAIL=joao@exemplo.com.br"_s};
     QTest::newRow("encerramento informado")
-        << arquivo({h, linhaAtendimento(atendimento({{u"DT_ENCERRAMENTO"_s, u"20151220"_s},
-                                                     {u"CO_ENCERRAMENTO"_s, u"21"_s}})),
+        << arquivo({h,
+                    linhaAtendimento(atendimento(
+                        {{u"DT_ENCERRAMENTO"_s, u"20151220"_s}, {u"CO_ENCERRAMENTO"_s, u"21"_s}})),
                     linhaAcao(a)})
         << int(Situacao::Importada) << ok << QStringList{joao} << QStringList{acao(joao, 1, p1)} << nada
         << QStringList{u"DT_ENCERRAMENTO=2015-12-20"_s, u"CO_ENCERRAMENTO=21"_s};
@@ -402,34 +407,40 @@ void TstImportacao::importacao_data()
         << QStringList{u"CO_SISTEMA_ORIGEM=2"_s};
     QTest::newRow("atendimento repetido no arquivo")
         << arquivo({h, linhaAtendimento(a), linhaAcao(a), linhaAtendimento(a), linhaAcao(a)})
-        << int(Situacao::ImportadaComRestricoes) << alguns << QStringList{joao} << QStringList{acao(joao, 1, p1)}
+        << int(Situacao::ImportadaComRestricoes) << alguns << QStringList{joao}
+        << QStringList{acao(joao, 1, p1)}
         << QStringList{u"  12/2015   2023067 898001234567890   12345678909   03/12/2015-JA EXISTE NO BANCO"_s}
         << QStringList{};
     QTest::newRow("segunda ação recusada: ficam as linhas 1 e 3")
-        << arquivo({h, linhaAtendimento(a), linhaAcao(a), linhaAcao(a, {{u"CO_PROCEDIMENTO"_s, u"0301010072"_s}}),
+        << arquivo({h, linhaAtendimento(a), linhaAcao(a),
+                    linhaAcao(a, {{u"CO_PROCEDIMENTO"_s, u"0301010072"_s}}),
                     linhaAcao(a, {{u"CO_PROCEDIMENTO"_s, p2}})})
         << int(Situacao::ImportadaComRestricoes) << alguns << QStringList{joao}
         << QStringList{acao(joao, 1, p1), acao(joao, 3, p2)}
-        << QStringList{u"  12/2015   2023067 898001234567890 12345678909   03/12/2015-PROCEDIMENTO 0301010072 NAO "
+        << QStringList{u"  12/2015   2023067 898001234567890 12345678909   03/12/2015-PROCEDIMENTO "
+                       u"0301010072 NAO "
                        u"PERMITIDO PARA O JUVO"_s}
         << QStringList{};
     QTest::newRow("procedimento de outra competência recusado")
         << arquivo({h, linhaAtendimento(atendimento({{u"NU_CMPT_ATENDIMENTO"_s, u"201510"_s}})),
                     linhaAcao(atendimento({{u"NU_CMPT_ATENDIMENTO"_s, u"201510"_s}}))})
         << int(Situacao::ImportadaComRestricoes) << alguns << QStringList{joao} << nada
-        << QStringList{u"  10/2015   2023067 898001234567890 12345678909   03/12/2015-PROCEDIMENTO 0301080208 NAO "
+        << QStringList{u"  10/2015   2023067 898001234567890 12345678909   03/12/2015-PROCEDIMENTO "
+                       u"0301080208 NAO "
                        u"PERMITIDO PARA O JUVO"_s}
         << QStringList{u"NU_CMPT_ATENDIMENTO=201510"_s};
     QTest::newRow("ação de outro paciente conta na numeração")
-        << arquivo({h, linhaAtendimento(a), linhaAcao(a), linhaAcao(b), linhaAcao(a)}) << int(Situacao::Importada)
-        << ok << QStringList{joao} << QStringList{acao(joao, 1, p1), acao(joao, 3, p1)} << nada << QStringList{};
+        << arquivo({h, linhaAtendimento(a), linhaAcao(a), linhaAcao(b), linhaAcao(a)})
+        << int(Situacao::Importada) << ok << QStringList{joao}
+        << QStringList{acao(joao, 1, p1), acao(joao, 3, p1)} << nada << QStringList{};
     QTest::newRow("ação antes de todo atendimento")
         << arquivo({h, linhaAcao(a), linhaAtendimento(a), linhaAcao(a)}) << int(Situacao::Importada) << ok
         << QStringList{joao} << QStringList{acao(joao, 1, p1)} << nada << QStringList{};
     QTest::newRow("ações do atendimento repetido ignoradas, mesmo ruins")
         << arquivo({h, linhaAtendimento(a), linhaAcao(a), linhaAtendimento(a),
                     linhaAcao(a, {{u"DT_REALIZACAO"_s, u"20151399"_s}})})
-        << int(Situacao::ImportadaComRestricoes) << alguns << QStringList{joao} << QStringList{acao(joao, 1, p1)}
+        << int(Situacao::ImportadaComRestricoes) << alguns << QStringList{joao}
+        << QStringList{acao(joao, 1, p1)}
         << QStringList{u"  12/2015   2023067 898001234567890   12345678909   03/12/2015-JA EXISTE NO BANCO"_s}
         << QStringList{};
     QTest::newRow("linha em branco no meio não encerra a importação")
@@ -437,8 +448,8 @@ void TstImportacao::importacao_data()
         << int(Situacao::Importada) << ok << QStringList{joao, anaSouza}
         << QStringList{acao(joao, 1, p1), acao(anaSouza, 1, p1)} << nada << QStringList{};
     QTest::newRow("linha de outro tipo ignorada")
-        << arquivo({h, linhaAtendimento(a), "99 OUTRO REGISTRO", linhaAcao(a)}) << int(Situacao::Importada) << ok
-        << QStringList{joao} << QStringList{acao(joao, 1, p1)} << nada << QStringList{};
+        << arquivo({h, linhaAtendimento(a), "99 OUTRO REGISTRO", linhaAcao(a)}) << int(Situacao::Importada)
+        << ok << QStringList{joao} << QStringList{acao(joao, 1, p1)} << nada << QStringList{};
     QTest::newRow("sem CNS e sem CPF: ações sem identificação são dele")
         << arquivo({h, linhaAtendimento(semIdentificacao(u"FULANO DE TAL"_s)),
                     linhaAcao(semIdentificacao(u"FULANO DE TAL"_s)), linhaAcao(a),
@@ -450,18 +461,21 @@ void TstImportacao::importacao_data()
     // Nothing is kept from a file with a line that cannot be read.
     QTest::newRow("nascimento em oito brancos")
         << arquivo({h, linhaAtendimento(a), linhaAcao(a),
-                    linhaAtendimento(atendimento({{u"DT_NASCIMENTO"_s, QString()}, {u"NO_PACIENTE"_s, u"ANA"_s}})),
+                    linhaAtendimento(
+                        atendimento({{u"DT_NASCIMENTO"_s, QString()}, {u"NO_PACIENTE"_s, u"ANA"_s}})),
                     linhaAcao(b)})
         << int(Situacao::Falhou) << erroLinha(4) << nada << nada << nada << QStringList{};
-    QTest::newRow("31 de abril")
-        << arquivo({h, linhaAtendimento(a), linhaAcao(a), linhaAtendimento(atendimento({{u"DT_INICIAL"_s, u"20150431"_s}}))})
-        << int(Situacao::Falhou) << erroLinha(4) << nada << nada << nada << QStringList{};
+    QTest::newRow("31 de abril") << arquivo(
+                                        {h, linhaAtendimento(a), linhaAcao(a),
+                                         linhaAtendimento(atendimento({{u"DT_INICIAL"_s, u"20150431"_s}}))})
+                                 << int(Situacao::Falhou) << erroLinha(4) << nada << nada << nada
+                                 << QStringList{};
     QTest::newRow("data da ação inválida")
         << arquivo({h, linhaAtendimento(a), linhaAcao(a, {{u"DT_REALIZACAO"_s, u"20151332"_s}})})
         << int(Situacao::Falhou) << erroLinha(3) << nada << nada << nada << QStringList{};
     QTest::newRow("quantidade que não é número")
-        << arquivo({h, linhaAtendimento(a), linhaAcao(a, {{u"NU_QUANTIDADE"_s, u"1A"_s}})}) << int(Situacao::Falhou)
-        << erroLinha(3) << nada << nada << nada << QStringList{};
+        << arquivo({h, linhaAtendimento(a), linhaAcao(a, {{u"NU_QUANTIDADE"_s, u"1A"_s}})})
+        << int(Situacao::Falhou) << erroLinha(3) << nada << nada << nada << QStringList{};
     QTest::newRow("linha de atendimento curta")
         << arquivo({h, linhaAtendimento(a), linhaAcao(a), linhaAtendimento(b).left(300), linhaAcao(b)})
         << int(Situacao::Falhou) << erroLinha(4) << nada << nada << nada << QStringList{};
@@ -472,8 +486,8 @@ void TstImportacao::importacao_data()
         << arquivo({h, linhaAtendimento(a), linhaAcao(a)}) + linhaAcao(a).left(60) << int(Situacao::Falhou)
         << erroLinha(4) << nada << nada << nada << QStringList{};
     QTest::newRow("arquivo cortado logo no começo de uma linha")
-        << arquivo({h, linhaAtendimento(a), linhaAcao(a)}) + "1" << int(Situacao::Falhou) << erroLinha(4) << nada
-        << nada << nada << QStringList{};
+        << arquivo({h, linhaAtendimento(a), linhaAcao(a)}) + "1" << int(Situacao::Falhou) << erroLinha(4)
+        << nada << nada << nada << QStringList{};
     QTest::newRow("byte indefinido no nome")
         << arquivo({h, linhaAtendimento(a), linhaAcao(a), troca(linhaAtendimento(b), 52, char(0x81))})
         << int(Situacao::Falhou) << erroLinha(4) << nada << nada << nada << QStringList{};
@@ -486,17 +500,18 @@ void TstImportacao::importacao_data()
     QTest::newRow("competência do cabeçalho inválida")
         << arquivo({linhaCabecalho(u"2015AB"_s), linhaAtendimento(a), linhaAcao(a)}) << int(Situacao::Falhou)
         << erroLinha(1) << nada << nada << nada << QStringList{};
-    QTest::newRow("cabeçalho curto")
-        << arquivo({linhaCabecalho().left(100), linhaAtendimento(a), linhaAcao(a)}) << int(Situacao::Falhou)
-        << erroLinha(1) << nada << nada << nada << QStringList{};
+    QTest::newRow("cabeçalho curto") << arquivo(
+                                            {linhaCabecalho().left(100), linhaAtendimento(a), linhaAcao(a)})
+                                     << int(Situacao::Falhou) << erroLinha(1) << nada << nada << nada
+                                     << QStringList{};
     QTest::newRow("segundo cabeçalho inválido desfaz o arquivo")
         << arquivo({h, linhaAtendimento(a), linhaAcao(a), troca(h, 3, '*')}) << int(Situacao::Falhou)
         << u"ERRO: CABEÇALHO INVÁLIDO!"_s << nada << nada << nada << QStringList{};
     QTest::newRow("primeira linha não é cabeçalho")
-        << arquivo({linhaAtendimento(a), linhaAcao(a)}) << int(Situacao::Recusada) << u"ERRO: CABEÇALHO INVÁLIDO!"_s
-        << nada << nada << nada << QStringList{};
-    QTest::newRow("vazio") << QByteArray() << int(Situacao::Recusada) << u"ARQUIVO VAZIO!"_s << nada << nada << nada
-                           << QStringList{};
+        << arquivo({linhaAtendimento(a), linhaAcao(a)}) << int(Situacao::Recusada)
+        << u"ERRO: CABEÇALHO INVÁLIDO!"_s << nada << nada << nada << QStringList{};
+    QTest::newRow("vazio") << QByteArray() << int(Situacao::Recusada) << u"ARQUIVO VAZIO!"_s << nada << nada
+                           << nada << QStringList{};
 }
 
 void TstImportacao::importacao()
@@ -514,9 +529,10 @@ void TstImportacao::importacao()
     QCOMPARE(inst.mensagens.mostradas.size(), 1);
     const Mensagem &m = inst.mensagens.mostradas[0];
     QCOMPARE(m.texto.section(u'\n', 0, 0), mensagem);
-    QCOMPARE(m.titulo, situacao == int(Situacao::Importada)   ? u"SUCESSO"_s
-                       : situacao == int(Situacao::Falhou) && mensagem.startsWith(u"ERRO AO LER"_s) ? u"ERRO"_s
-                                                                                                    : u"AVISO"_s);
+    QCOMPARE(m.titulo, situacao == int(Situacao::Importada) ? u"SUCESSO"_s
+                       : situacao == int(Situacao::Falhou) && mensagem.startsWith(u"ERRO AO LER"_s)
+                           ? u"ERRO"_s
+                           : u"AVISO"_s);
     if (situacao == int(Situacao::Importada))
         QCOMPARE(m.texto, u"ARQUIVO IMPORTADO COM SUCESSO.\nPRÓXIMO PASSO: VERIFICAR PENDÊNCIA"_s);
     if (situacao == int(Situacao::ImportadaComRestricoes))
@@ -564,23 +580,27 @@ void TstImportacao::pacientes_data()
     const QMap<QString, QString> a = atendimento();
     const QMap<QString, QString> semCpf = atendimento({{u"NU_PACIENTE_CPF"_s, QString()}});
     const QMap<QString, QString> outroDia = atendimento({{u"DT_INICIAL"_s, u"20151215"_s}});
-    QTest::newRow("novo")
-        << QStringList{} << arquivo({h, linhaAtendimento(a), linhaAcao(a)})
-        << QStringList{u"*/12345678909/898001234567890/JOAO DA SILVA"_s} << QStringList{u"*"_s};
+    QTest::newRow("novo") << QStringList{} << arquivo({h, linhaAtendimento(a), linhaAcao(a)})
+                          << QStringList{u"*/12345678909/898001234567890/JOAO DA SILVA"_s}
+                          << QStringList{u"*"_s};
     QTest::newRow("achado pelo CPF e atualizado")
         << QStringList{u"7/12345678909/111111111111111/JOAO ANTIGO"_s} << arquivo({h, linhaAtendimento(a)})
         << QStringList{u"7/12345678909/898001234567890/JOAO DA SILVA"_s} << QStringList{u"7"_s};
     QTest::newRow("sem CPF, achado pelo CNS")
-        << QStringList{u"8/55555555555/898001234567890/JOAO ANTIGO"_s} << arquivo({h, linhaAtendimento(semCpf)})
+        << QStringList{u"8/55555555555/898001234567890/JOAO ANTIGO"_s}
+        << arquivo({h, linhaAtendimento(semCpf)})
         << QStringList{u"8/00000000000/898001234567890/JOAO DA SILVA"_s} << QStringList{u"8"_s};
     QTest::newRow("CPF não cadastrado: novo, mesmo com o CNS de outro")
         << QStringList{u"8/55555555555/898001234567890/OUTRO"_s} << arquivo({h, linhaAtendimento(a)})
-        << QStringList{u"8/55555555555/898001234567890/OUTRO"_s, u"*/12345678909/898001234567890/JOAO DA SILVA"_s}
+        << QStringList{u"8/55555555555/898001234567890/OUTRO"_s,
+                       u"*/12345678909/898001234567890/JOAO DA SILVA"_s}
         << QStringList{u"*"_s};
     QTest::newRow("o de menor número entre dois de mesmo CPF")
-        << QStringList{u"4/12345678909/000000000000000/PRIMEIRO"_s, u"9/12345678909/000000000000000/SEGUNDO"_s}
+        << QStringList{u"4/12345678909/000000000000000/PRIMEIRO"_s,
+                       u"9/12345678909/000000000000000/SEGUNDO"_s}
         << arquivo({h, linhaAtendimento(a)})
-        << QStringList{u"4/12345678909/898001234567890/JOAO DA SILVA"_s, u"9/12345678909/000000000000000/SEGUNDO"_s}
+        << QStringList{u"4/12345678909/898001234567890/JOAO DA SILVA"_s,
+                       u"9/12345678909/000000000000000/SEGUNDO"_s}
         << QStringList{u"4"_s};
     QTest::newRow("sem identificação nunca toma outro cadastro")
         << QStringList{u"9/00000000000/000000000000000/FULANO DE TAL"_s}
@@ -592,7 +612,8 @@ void TstImportacao::pacientes_data()
         << QStringList{}
         << arquivo({h, linhaAtendimento(semIdentificacao(u"FULANO DE TAL"_s)),
                     linhaAtendimento(semIdentificacao(u"BELTRANO"_s))})
-        << QStringList{u"*/00000000000/000000000000000/FULANO DE TAL"_s, u"*/00000000000/000000000000000/BELTRANO"_s}
+        << QStringList{u"*/00000000000/000000000000000/FULANO DE TAL"_s,
+                       u"*/00000000000/000000000000000/BELTRANO"_s}
         << QStringList{u"*"_s, u"*"_s};
     QTest::newRow("mesmo paciente duas vezes no arquivo: um cadastro")
         << QStringList{} << arquivo({h, linhaAtendimento(a), linhaAtendimento(outroDia)})
@@ -618,8 +639,9 @@ void TstImportacao::pacientes()
     QVERIFY2(r.situacao == Situacao::Importada, qPrintable(r.mensagem));
 
     QStringList obtidos;
-    for (const QStringList &l : linhas(inst.dm->BDJUVO, u"SELECT SQ_PACIENTE, NU_CPF, NU_CNS, NO_PACIENTE FROM "
-                                                        u"TB_PACIENTE ORDER BY SQ_PACIENTE"_s)) {
+    for (const QStringList &l :
+         linhas(inst.dm->BDJUVO, u"SELECT SQ_PACIENTE, NU_CPF, NU_CNS, NO_PACIENTE FROM "
+                                 u"TB_PACIENTE ORDER BY SQ_PACIENTE"_s)) {
         QStringList p = l;
         if (p[0].toInt() > 100)
             p[0] = u"*"_s;
@@ -638,7 +660,8 @@ void TstImportacao::pacientes()
 
     // The registry row of a patient written by the import: the line's data.
     const QMap<QString, QString> p = primeiraLinha(
-        inst.dm->BDJUVO, u"SELECT * FROM TB_PACIENTE WHERE NO_PACIENTE = 'JOAO DA SILVA' ORDER BY SQ_PACIENTE"_s);
+        inst.dm->BDJUVO,
+        u"SELECT * FROM TB_PACIENTE WHERE NO_PACIENTE = 'JOAO DA SILVA' ORDER BY SQ_PACIENTE"_s);
     if (!p.isEmpty()) {
         QCOMPARE(p.value(u"DT_NASCIMENTO"_s), u"1980-05-15"_s);
         QCOMPARE(p.value(u"TP_SEXO"_s), u"M"_s);
@@ -662,10 +685,11 @@ void TstImportacao::mesmoArquivoDuasVezes()
     const QMap<QString, QString> a = atendimento();
     const QMap<QString, QString> b = ana();
     const QMap<QString, QString> n = semIdentificacao(u"FULANO DE TAL"_s);
-    const QByteArray bytes = arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a), linhaAtendimento(b),
-                                      linhaAcao(b), linhaAtendimento(n), linhaAcao(n)});
+    const QByteArray bytes = arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a),
+                                      linhaAtendimento(b), linhaAcao(b), linhaAtendimento(n), linhaAcao(n)});
     QCOMPARE(importa(bytes).situacao, Situacao::Importada);
-    const QList<QStringList> antes = linhas(inst.dm->BDJUVO, u"SELECT * FROM TB_ATENDIMENTO ORDER BY SQ_ATENDIMENTO"_s);
+    const QList<QStringList> antes =
+        linhas(inst.dm->BDJUVO, u"SELECT * FROM TB_ATENDIMENTO ORDER BY SQ_ATENDIMENTO"_s);
     const QStringList acoesAntes = acoes(*inst.dm);
     const int pacientes = conta(*inst.dm, u"TB_PACIENTE"_s);
     QCOMPARE(antes.size(), 3);
@@ -680,11 +704,12 @@ void TstImportacao::mesmoArquivoDuasVezes()
     QCOMPARE(acoes(*inst.dm), acoesAntes);
     QCOMPARE(conta(*inst.dm, u"TB_PACIENTE"_s), pacientes);
     QCOMPARE(linhasDoArquivo(r.arquivoErros),
-             kCabecalhoErros + (QStringList{
-                                   u"  12/2015   2023067 898001234567890   12345678909   03/12/2015-JA EXISTE NO BANCO"_s,
-                                   u"  12/2015   2023067 700000000000005   98765432100   10/12/2015-JA EXISTE NO BANCO"_s,
-                                   u"  12/2015   2023067 000000000000000   00000000000   03/12/2015-JA EXISTE NO BANCO"_s,
-                               }));
+             kCabecalhoErros +
+                 (QStringList{
+                     u"  12/2015   2023067 898001234567890   12345678909   03/12/2015-JA EXISTE NO BANCO"_s,
+                     u"  12/2015   2023067 700000000000005   98765432100   10/12/2015-JA EXISTE NO BANCO"_s,
+                     u"  12/2015   2023067 000000000000000   00000000000   03/12/2015-JA EXISTE NO BANCO"_s,
+                 }));
     // The error file is Windows-1252 text.
     QFile f(r.arquivoErros);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -695,13 +720,15 @@ void TstImportacao::competenciaDoCabecalhoDiferente()
 {
     // A header of January 2016 while this installation is in December 2015:
     // the attendances go to the header's movement, keyed by its year.
-    const QMap<QString, QString> a = atendimento({{u"NU_CMPT_ATENDIMENTO"_s, u"201601"_s}, {u"DT_INICIAL"_s, u"20160104"_s}});
+    const QMap<QString, QString> a =
+        atendimento({{u"NU_CMPT_ATENDIMENTO"_s, u"201601"_s}, {u"DT_INICIAL"_s, u"20160104"_s}});
     const ResultadoImportacaoProducao r =
         importa(arquivo({linhaCabecalho(u"201601"_s), linhaAtendimento(a), linhaAcao(a)}), u"AATESTE.JAN"_s);
     QVERIFY2(r.situacao == Situacao::Importada, qPrintable(r.mensagem));
     QCOMPARE(inst.dm->CompetenciaAtual, u"201512"_s);
     QCOMPARE(texto(inst.dm->BDJUVO, u"SELECT NU_CMPT_MOVIMENTO FROM TB_ATENDIMENTO"_s), u"201601"_s);
-    QCOMPARE(texto(inst.dm->BDJUVO, u"SELECT NU_CMPT_MOVIMENTO_ACOES FROM TB_ATENDIMENTO_ACOES"_s), u"201601"_s);
+    QCOMPARE(texto(inst.dm->BDJUVO, u"SELECT NU_CMPT_MOVIMENTO_ACOES FROM TB_ATENDIMENTO_ACOES"_s),
+             u"201601"_s);
     const QString sq = texto(inst.dm->BDJUVO, u"SELECT SQ_ATENDIMENTO FROM TB_ATENDIMENTO"_s);
     QVERIFY(sq.toInt() >= 1);
     QVERIFY(texto(inst.dm->BDJUVO, u"SELECT GEN_ID(GEN_ATENDIMENTO_2016, 0) FROM RDB$DATABASE"_s).toInt() >=
@@ -713,7 +740,8 @@ void TstImportacao::arquivoDeErrosAntigoApagado()
     const QMap<QString, QString> a = atendimento();
     const QString antigo = pasta->filePath(u"AATESTE_ERRO.DEZ"_s);
     QVERIFY(importacao::grava(antigo, "LISTA DE OUTRA VEZ\r\n"));
-    QCOMPARE(importa(arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a)})).situacao, Situacao::Importada);
+    QCOMPARE(importa(arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a)})).situacao,
+             Situacao::Importada);
     QVERIFY(!QFileInfo::exists(antigo));
 
     // A failed run leaves no list of what it did not import.
@@ -737,7 +765,8 @@ void TstImportacao::arquivoDeErrosAntigoApagado()
     TDMImportacao i(*inst.dm);
     const ResultadoImportacaoProducao r = i.ImportaArquivoProducao(caminho);
     QCOMPARE(r.situacao, Situacao::Falhou);
-    QCOMPARE(inst.mensagens.textos().value(0).section(u'\n', 0, 0), u"NÃO FOI POSSÍVEL GRAVAR O ARQUIVO DE ERROS!"_s);
+    QCOMPARE(inst.mensagens.textos().value(0).section(u'\n', 0, 0),
+             u"NÃO FOI POSSÍVEL GRAVAR O ARQUIVO DE ERROS!"_s);
     QCOMPARE(conta(*inst.dm, u"TB_ATENDIMENTO"_s), 0);
     QCOMPARE(conta(*inst.dm, u"TB_PACIENTE"_s), 0);
 }
@@ -756,8 +785,8 @@ void TstImportacao::conflitoComOutraEstacaoDesfazTudo()
 
     const QMap<QString, QString> a = atendimento();
     const QMap<QString, QString> b = ana();
-    const ResultadoImportacaoProducao r =
-        importa(arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a), linhaAtendimento(b), linhaAcao(b)}));
+    const ResultadoImportacaoProducao r = importa(
+        arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a), linhaAtendimento(b), linhaAcao(b)}));
     outra.desfaz();
     QCOMPARE(r.situacao, Situacao::Falhou);
     QCOMPARE(r.linhaErro, 4);
@@ -770,11 +799,13 @@ void TstImportacao::conflitoComOutraEstacaoDesfazTudo()
 
     // With the row free again the same file goes in whole.
     inst.mensagens.limpa();
-    QCOMPARE(importa(arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a), linhaAtendimento(b), linhaAcao(b)}))
+    QCOMPARE(importa(arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a), linhaAtendimento(b),
+                              linhaAcao(b)}))
                  .situacao,
              Situacao::Importada);
     QCOMPARE(conta(*inst.dm, u"TB_ATENDIMENTO"_s), 2);
-    QCOMPARE(texto(inst.dm->BDJUVO, u"SELECT NO_PACIENTE FROM TB_PACIENTE WHERE SQ_PACIENTE = 50"_s), u"ANA SOUZA"_s);
+    QCOMPARE(texto(inst.dm->BDJUVO, u"SELECT NO_PACIENTE FROM TB_PACIENTE WHERE SQ_PACIENTE = 50"_s),
+             u"ANA SOUZA"_s);
 }
 
 // ---------------------------------------------------------------------------
@@ -868,8 +899,8 @@ void TstImportacao::idaEVolta()
              Acao{1, u"0301080208"_s, atendimentos[i].value(u"DT_INICIAL"_s).toDate(), 1, u"115"_s, u"001"_s,
                   u"980016287380843"_s, u"225133"_s, u"C"_s});
         acao(*origem.dm, i + 1, u"201512"_s,
-             Acao{2, u"0301080232"_s, atendimentos[i].value(u"DT_INICIAL"_s).toDate().addDays(7), 12, u"115"_s,
-                  u"002"_s, u"702004526138690"_s, u"223905"_s, u"T"_s});
+             Acao{2, u"0301080232"_s, atendimentos[i].value(u"DT_INICIAL"_s).toDate().addDays(7), 12,
+                  u"115"_s, u"002"_s, u"702004526138690"_s, u"223905"_s, u"T"_s});
     }
     QTemporaryDir saida;
     TDMExportacao exportacao(*origem.dm);
@@ -888,10 +919,10 @@ void TstImportacao::idaEVolta()
     // their accents, the zero fillers the file writes as blanks come back,
     // a value absent in one is empty in the other; the import's own values
     // (keys, registration date, phase) apart.
-    const QStringList proprias = {u"SQ_ATENDIMENTO"_s, u"SQ_PACIENTE"_s,  u"DT_REGISTRO"_s,
-                                  u"DT_EXPORTACAO"_s,  u"ST_FASE"_s,      u"ST_ATENDIMENTO"_s};
-    const QStringList semAcento = {u"NO_PACIENTE"_s, u"NO_PACIENTE_MAE"_s, u"NO_PACIENTE_RESPONSAVEL"_s,
-                                   u"DS_LOGRADOURO"_s, u"DS_COMPLEMENTO"_s, u"DS_BAIRRO"_s};
+    const QStringList proprias = {u"SQ_ATENDIMENTO"_s, u"SQ_PACIENTE"_s, u"DT_REGISTRO"_s,
+                                  u"DT_EXPORTACAO"_s,  u"ST_FASE"_s,     u"ST_ATENDIMENTO"_s};
+    const QStringList semAcento = {u"NO_PACIENTE"_s,   u"NO_PACIENTE_MAE"_s, u"NO_PACIENTE_RESPONSAVEL"_s,
+                                   u"DS_LOGRADOURO"_s, u"DS_COMPLEMENTO"_s,  u"DS_BAIRRO"_s};
     const QString ordem = u"SELECT * FROM TB_ATENDIMENTO ORDER BY NU_CMPT_ATENDIMENTO, CO_CNES, DT_INICIAL"_s;
     auto normaliza = [&](Banco &b, bool deOrigem) {
         QList<QMap<QString, QString>> r;
@@ -906,9 +937,9 @@ void TstImportacao::idaEVolta()
                 if (proprias.contains(nome))
                     continue;
                 const QVariant v = c.valor(k);
-                QString t = v.isNull() ? QString()
+                QString t = v.isNull()                              ? QString()
                             : v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
-                                                                     : v.toString().trimmed();
+                                                                    : v.toString().trimmed();
                 if (deOrigem && semAcento.contains(nome))
                     t = RetiraAcentos(t).trimmed();
                 if (nome == u"NU_PRONTUARIO"_s && t == u"0000000000"_s)
@@ -925,28 +956,30 @@ void TstImportacao::idaEVolta()
     for (int k = 0; k < esperados.size(); ++k)
         for (auto it = esperados[k].begin(); it != esperados[k].end(); ++it)
             QVERIFY2(obtidos[k].value(it.key()) == it.value(),
-                     qPrintable(u"atendimento %1, %2: \"%3\" em vez de \"%4\""_s.arg(k)
-                                    .arg(it.key(), obtidos[k].value(it.key()), it.value())));
+                     qPrintable(u"atendimento %1, %2: \"%3\" em vez de \"%4\""_s.arg(k).arg(
+                         it.key(), obtidos[k].value(it.key()), it.value())));
 
-    const QString acoesSql = u"SELECT A.NU_CMPT_ATENDIMENTO, A.CO_CNES, A.DT_INICIAL, C.NU_LINHA, C.CO_PROCEDIMENTO, "
-                             u"C.DT_REALIZACAO, C.NU_QUANTIDADE, C.CO_SERVICO, C.CO_CLASSIFICACAO, "
-                             u"C.NU_CNS_PROFISSIONAL, C.CO_CBO, C.CO_INE, C.CO_LOCAL_REALIZACAO FROM TB_ATENDIMENTO A "
-                             u"JOIN TB_ATENDIMENTO_ACOES C ON C.SQ_ATENDIMENTO_ACOES = A.SQ_ATENDIMENTO AND "
-                             u"C.NU_CMPT_MOVIMENTO_ACOES = A.NU_CMPT_MOVIMENTO "
-                             u"ORDER BY A.NU_CMPT_ATENDIMENTO, A.CO_CNES, A.DT_INICIAL, C.NU_LINHA"_s;
+    const QString acoesSql =
+        u"SELECT A.NU_CMPT_ATENDIMENTO, A.CO_CNES, A.DT_INICIAL, C.NU_LINHA, C.CO_PROCEDIMENTO, "
+        u"C.DT_REALIZACAO, C.NU_QUANTIDADE, C.CO_SERVICO, C.CO_CLASSIFICACAO, "
+        u"C.NU_CNS_PROFISSIONAL, C.CO_CBO, C.CO_INE, C.CO_LOCAL_REALIZACAO FROM TB_ATENDIMENTO A "
+        u"JOIN TB_ATENDIMENTO_ACOES C ON C.SQ_ATENDIMENTO_ACOES = A.SQ_ATENDIMENTO AND "
+        u"C.NU_CMPT_MOVIMENTO_ACOES = A.NU_CMPT_MOVIMENTO "
+        u"ORDER BY A.NU_CMPT_ATENDIMENTO, A.CO_CNES, A.DT_INICIAL, C.NU_LINHA"_s;
     QCOMPARE(linhas(inst.dm->BDJUVO, acoesSql), linhas(origem.dm->BDJUVO, acoesSql));
 
     // The patients, as the attendances carry them.
-    QCOMPARE(linhas(inst.dm->BDJUVO, u"SELECT P.NU_CPF, P.NU_CNS, P.NO_PACIENTE, P.DT_NASCIMENTO, P.TP_SEXO, "
-                                     u"P.CO_MUNICIPIO, P.SG_UF, P.CO_ETNIA, P.ST_SITUACAO_RUA FROM TB_PACIENTE P "
-                                     u"ORDER BY P.NO_PACIENTE"_s),
+    QCOMPARE(linhas(inst.dm->BDJUVO,
+                    u"SELECT P.NU_CPF, P.NU_CNS, P.NO_PACIENTE, P.DT_NASCIMENTO, P.TP_SEXO, "
+                    u"P.CO_MUNICIPIO, P.SG_UF, P.CO_ETNIA, P.ST_SITUACAO_RUA FROM TB_PACIENTE P "
+                    u"ORDER BY P.NO_PACIENTE"_s),
              (QList<QStringList>{
-                 {u"98765432100"_s, u"000000000000000"_s, u"ANA SOUZA"_s, u"1975-02-28"_s, u"F"_s, u"330455"_s,
-                  u"RJ"_s, u"0012"_s, u"S"_s},
-                 {u"12345678909"_s, u"898001234567890"_s, u"JOAO D AVILA"_s, u"1980-05-15"_s, u"M"_s, u"355030"_s,
-                  u"SP"_s, u"0000"_s, u"N"_s},
-                 {u"00000000000"_s, u"700000000000005"_s, u"PEDRO SEM CPF"_s, u"2001-01-01"_s, u"M"_s, u"355030"_s,
-                  u"SP"_s, u"0000"_s, u"N"_s},
+                 {u"98765432100"_s, u"000000000000000"_s, u"ANA SOUZA"_s, u"1975-02-28"_s, u"F"_s,
+                  u"330455"_s, u"RJ"_s, u"0012"_s, u"S"_s},
+                 {u"12345678909"_s, u"898001234567890"_s, u"JOAO D AVILA"_s, u"1980-05-15"_s, u"M"_s,
+                  u"355030"_s, u"SP"_s, u"0000"_s, u"N"_s},
+                 {u"00000000000"_s, u"700000000000005"_s, u"PEDRO SEM CPF"_s, u"2001-01-01"_s, u"M"_s,
+                  u"355030"_s, u"SP"_s, u"0000"_s, u"N"_s},
              }));
 }
 
@@ -961,20 +994,22 @@ void TstImportacao::linhaDeComando_data()
     QTest::addColumn<int>("atendimentos");
     const QMap<QString, QString> a = atendimento();
     const QStringList cabecalho = {u"Competência: DEZ/2015"_s, u"Registros gravados: 3  Data: 05/01/2016"_s,
-                                   u"  Nome: SECRETARIA DE ORIGEM"_s, u"  Orgão (M)unicipal ou (E)stadual: M"_s};
+                                   u"  Nome: SECRETARIA DE ORIGEM"_s,
+                                   u"  Orgão (M)unicipal ou (E)stadual: M"_s};
     QTest::newRow("tudo importado") << arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a)}) << 0
                                     << cabecalho + QStringList{u"ARQUIVO IMPORTADO COM SUCESSO."_s}
                                     << QStringList{} << 1;
     QTest::newRow("ação recusada: lista de erros")
-        << arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a, {{u"CO_PROCEDIMENTO"_s, u"0301010072"_s}})})
-        << 3 << QStringList{u"ARQUIVO DE ERROS: "_s} << QStringList{u"ALGUNS ATENDIMENTOS NÃO FORAM IMPORTADOS."_s}
-        << 1;
+        << arquivo({linhaCabecalho(), linhaAtendimento(a),
+                    linhaAcao(a, {{u"CO_PROCEDIMENTO"_s, u"0301010072"_s}})})
+        << 3 << QStringList{u"ARQUIVO DE ERROS: "_s}
+        << QStringList{u"ALGUNS ATENDIMENTOS NÃO FORAM IMPORTADOS."_s} << 1;
     QTest::newRow("linha ilegível: nada fica")
-        << arquivo({linhaCabecalho(), linhaAtendimento(a), linhaAcao(a, {{u"DT_REALIZACAO"_s, u"20150231"_s}})})
+        << arquivo(
+               {linhaCabecalho(), linhaAtendimento(a), linhaAcao(a, {{u"DT_REALIZACAO"_s, u"20150231"_s}})})
         << 1 << QStringList{u"Competência: DEZ/2015"_s} << QStringList{u"ERRO AO LER A LINHA: 3"_s} << 0;
-    QTest::newRow("cabeçalho inválido")
-        << arquivo({troca(linhaCabecalho(), 3, 'X')}) << 1 << QStringList{}
-        << QStringList{u"HEADER PADRÃO DO APAC INVÁLIDO."_s} << 0;
+    QTest::newRow("cabeçalho inválido") << arquivo({troca(linhaCabecalho(), 3, 'X')}) << 1 << QStringList{}
+                                        << QStringList{u"HEADER PADRÃO DO APAC INVÁLIDO."_s} << 0;
 }
 
 void TstImportacao::linhaDeComando()
@@ -1025,10 +1060,10 @@ void TstImportacao::instalacaoEmRede()
     QCOMPARE(conta(*rede.dm, u"TB_PACIENTE"_s), 2);
 
     // A damaged file leaves the server's database as it was.
-    const QString danificado = grava(arquivo({linhaCabecalho(), linhaAtendimento(atendimento({{u"DT_INICIAL"_s,
-                                                                                                u"20151204"_s}})),
-                                              linhaAcao(a).left(80)}),
-                                     u"AAREDE.DEZ"_s);
+    const QString danificado =
+        grava(arquivo({linhaCabecalho(), linhaAtendimento(atendimento({{u"DT_INICIAL"_s, u"20151204"_s}})),
+                       linhaAcao(a).left(80)}),
+              u"AAREDE.DEZ"_s);
     const ResultadoImportacaoProducao f = i.ImportaArquivoProducao(danificado);
     QCOMPARE(f.situacao, Situacao::Falhou);
     QCOMPARE(f.linhaErro, 3);

@@ -76,8 +76,9 @@ void TstJanelasImportacaoProducao::init()
 // Forty attendances of two actions, one action of each tenth refused.
 QByteArray TstJanelasImportacaoProducao::mes()
 {
-    QList<QByteArray> l{linhaCabecalho(u"201512"_s, {{u"NO_GESTOR"_s, u"SECRETARIA MUNICIPAL DE SAUDE DE CAMPINAS"_s},
-                                                    {u"CO_SIGLA"_s, u"SMSCAM"_s}})};
+    QList<QByteArray> l{
+        linhaCabecalho(u"201512"_s, {{u"NO_GESTOR"_s, u"SECRETARIA MUNICIPAL DE SAUDE DE CAMPINAS"_s},
+                                     {u"CO_SIGLA"_s, u"SMSCAM"_s}})};
     for (int i = 0; i < 40; ++i) {
         const QMap<QString, QString> a =
             atendimento({{u"NO_PACIENTE"_s, u"PACIENTE NUMERO %1"_s.arg(i)},
@@ -168,7 +169,8 @@ void TstJanelasImportacaoProducao::escolheEImporta()
     inst.dm->BDJUVO.iniciaTransacao();
     QCOMPARE(conta(*inst.dm, u"TB_ATENDIMENTO"_s), 0);
     QTest::mouseClick(w.BtnImportar, Qt::LeftButton);
-    QCOMPARE(inst.mensagens.textos(), QStringList{u"ALGUNS ATENDIMENTOS NÃO FORAM IMPORTADOS.\nVERIFIQUE O ARQUIVO"_s});
+    QCOMPARE(inst.mensagens.textos(),
+             QStringList{u"ALGUNS ATENDIMENTOS NÃO FORAM IMPORTADOS.\nVERIFIQUE O ARQUIVO"_s});
     QCOMPARE(inst.mensagens.mostradas[0].titulo, u"AVISO"_s);
     QVERIFY(inst.dm->BDJUVO.transacaoAtiva());
     {
@@ -230,7 +232,9 @@ void TstJanelasImportacaoProducao::linhaIlegivelNadaFica()
 {
     const QMap<QString, QString> a = atendimento();
     QByteArray bytes = mes();
-    bytes += linhaAtendimento(atendimento({{u"DT_NASCIMENTO"_s, QString()}, {u"DT_INICIAL"_s, u"20151230"_s}})) + "\r\n";
+    bytes +=
+        linhaAtendimento(atendimento({{u"DT_NASCIMENTO"_s, QString()}, {u"DT_INICIAL"_s, u"20151230"_s}})) +
+        "\r\n";
     const QString caminho = pasta->filePath(u"AACORTE.DEZ"_s);
     QVERIFY(importacao::grava(caminho, bytes));
     TFrmImportarProducao w;
