@@ -8,17 +8,35 @@
 class BufferAtendimento;
 class ModeloAcoes;
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QToolButton;
 
 // Pieces of the attendance window: the filter of the keys typed into its
 // fields, the binding of its inputs to the record's columns, and the data
 // sub-pages of the entry page, each its own widget.
+
+// Sets a flag for as long as it lives: the window moving the cursor itself,
+// during which no field is being left by the user.
+class Transicao
+{
+public:
+    explicit Transicao(bool &flag) : m_flag(flag), m_antes(flag) { m_flag = true; }
+    ~Transicao() { m_flag = m_antes; }
+    Transicao(const Transicao &) = delete;
+    Transicao &operator=(const Transicao &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_antes;
+};
 
 // Keeps out of every entry field of a window the characters CaractereAceito
 // refuses (punctuation, accented letters); Backspace, Enter, Ctrl+C and
@@ -85,12 +103,16 @@ protected:
     // (rotulos: widget -> text shown before it).
     void Linha(const QString &rotulo, QWidget *primeiro, const QList<QWidget *> &resto = {},
                const QHash<QWidget *, QString> &rotulos = {});
+    // A line across both columns, every label beside its input (for a label
+    // too long for the first column).
+    void LinhaInteira(const QList<QWidget *> &campos, const QHash<QWidget *, QString> &rotulos);
     // Widgets below the lines (a group, a grid), taking the rest of the page.
     void Abaixo(QWidget *w, int estica = 0);
     void Fecha(); // the page's last line: stretches and sets the tab order
     QGridLayout *m_grade;
 
 private:
+    void acrescenta(QHBoxLayout *h, QWidget *w, const QHash<QWidget *, QString> &rotulos, bool primeiro);
     QList<QWidget *> m_ordem;
     int m_linha = 0;
 };
@@ -104,10 +126,37 @@ public:
     QWidget *PrimeiroCampo() const override;
 
     QLineEdit *EdtProntuario;
+    QLineEdit *EdtNome;
+    QLineEdit *EdtSexo;
+    QLineEdit *MskNascimento;
+    QLineEdit *EdtNacionalidade;
+    QLineEdit *EdtRacaCor;
+    QLineEdit *EdtEtnia;
+    QLineEdit *EdtNomeMae;
+    QLineEdit *EdtNomeResponsavel;
+    QLineEdit *MskCEP;
+    QLineEdit *EdtTipoLogradouro;
+    QLineEdit *EdtEndereco;
+    QLineEdit *EdtNumero;
+    QLineEdit *EdtComplemento;
+    QLineEdit *EdtBairro;
     QLineEdit *EdtCelular;
     QLineEdit *EdtTelefone;
     QLineEdit *EdtEmail;
+    QLineEdit *EdtSituacaoRua;
     QPushButton *BtnAvancar;
+    // The lookups, and what the codes stand for beside them.
+    QToolButton *BtnNacionalidade;
+    QToolButton *BtnRacaCor;
+    QToolButton *BtnEtnia;
+    QToolButton *BtnCEP;
+    QToolButton *BtnTipoLogradouro;
+    QLineEdit *EdtDsNacionalidade;
+    QLineEdit *EdtDsRacaCor;
+    QLineEdit *EdtDsEtnia;
+    QLineEdit *EdtUF;
+    QLineEdit *EdtMunicipio;
+    QLineEdit *EdtDsTipoLogradouro;
 };
 
 // "[ Identificação do Atendimento ]": the care episode's data.
@@ -118,22 +167,57 @@ public:
     explicit TPagAtendimento(CamposLigados &campos, QWidget *parent = nullptr);
     QWidget *PrimeiroCampo() const override;
 
+    QLineEdit *EdtOrigem;
+    QLineEdit *EdtCIDPrincipal;
+    QLineEdit *EdtCIDCausas;
+    QLineEdit *EdtCobertura;
+    QLineEdit *EdtCNESUSF;
+    QLineEdit *EdtDestino;
     QLineEdit *MskDataConclusao;
     QPushButton *BtnAvancar;
     QGroupBox *GrpDrogas;
     QCheckBox *ChkAlcool;
     QCheckBox *ChkCrack;
     QCheckBox *ChkOutrasDrogas;
+    QToolButton *BtnOrigem;
+    QToolButton *BtnCIDPrincipal;
+    QToolButton *BtnCIDCausas;
+    QToolButton *BtnDestino;
+    QLineEdit *EdtDsOrigem;
+    QLineEdit *EdtDsCIDPrincipal;
+    QLineEdit *EdtDsCIDCausas;
+    QLineEdit *EdtDsDestino;
 };
 
-// "[ Dados das Ações Realizadas ]": the record's action lines.
+// "[ Dados das Ações Realizadas ]": the line editor above, the record's
+// action lines below.
 class TPagAcoes : public TPaginaDigitacao
 {
     Q_OBJECT
 public:
-    explicit TPagAcoes(QWidget *parent = nullptr);
+    explicit TPagAcoes(CamposLigados &campos, QWidget *parent = nullptr);
     QWidget *PrimeiroCampo() const override;
 
+    QLineEdit *MskProcedimento;
+    QToolButton *BtnProcedimento;
+    QLineEdit *EdtNomeProcedimento;
+    QLineEdit *MskDataRealizacao;
+    QLineEdit *EdtQuantidade;
+    QComboBox *LstServico;
+    QComboBox *LstClassificacao;
+    QLineEdit *EdtCNSProfissional;
+    QToolButton *BtnProfissional;
+    QLineEdit *EdtCBO;
+    QToolButton *BtnCBO;
+    QLineEdit *EdtDsCBO;
+    QLineEdit *EdtEquipe;
+    QToolButton *BtnEquipe;
+    QLineEdit *EdtNomeEquipe;
+    QLineEdit *EdtTipoEquipe;
+    QLineEdit *EdtLocal;
+    QLineEdit *MskAutorizacao;
+    QPushButton *BtnInserirLinha;
+    QPushButton *BtnCancelarLinha;
     QTableView *GrdAcoes;
     ModeloAcoes *Acoes;
 };
@@ -144,3 +228,6 @@ QLineEdit *CampoComMascara(const QString &nome, const QString &mascara);
 // What a value stands for: shown, never typed into; as wide as so many
 // letters, or digits.
 QLineEdit *CampoDeExibicao(const QString &nome, int caracteres = 0, bool digitos = false);
+// The button of a lookup: F1 opens it from its field, so the cursor walks
+// past it.
+QToolButton *BotaoConsulta(const QString &nome);

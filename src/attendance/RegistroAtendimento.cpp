@@ -65,6 +65,17 @@ QVariantMap leLinha(const Consulta &c)
     throw e;
 }
 
+// A stored line by its key as read.
+void excluiLinhaLida(Banco &banco, const QVariantMap &lida)
+{
+    Consulta d(banco);
+    d.executa(u"DELETE FROM TB_ATENDIMENTO_ACOES WHERE SQ_ATENDIMENTO_ACOES = :K_SQ "
+              u"AND NU_CMPT_MOVIMENTO_ACOES = :K_CMPT AND NU_LINHA = :K_LINHA"_s,
+              {{u"K_SQ"_s, lida.value(kAcaoSq)},
+               {u"K_CMPT"_s, lida.value(kAcaoCmpt)},
+               {u"K_LINHA"_s, lida.value(kLinha)}});
+}
+
 bool mesmasLinhas(const QVariantMap &a, const QVariantMap &b)
 {
     for (auto it = a.begin(); it != a.end(); ++it)
@@ -421,14 +432,7 @@ void BufferAtendimento::Aplica(Banco &banco)
         // Lines: those gone and those changed are removed by their key as
         // read, then the changed and the new ones are stored; renumbered
         // lines never meet an old number still in place.
-        const QString exclusao = u"DELETE FROM TB_ATENDIMENTO_ACOES WHERE SQ_ATENDIMENTO_ACOES = :K_SQ "
-                                 u"AND NU_CMPT_MOVIMENTO_ACOES = :K_CMPT AND NU_LINHA = :K_LINHA"_s;
-        const auto exclui = [&](const QVariantMap &lida) {
-            Consulta d(banco);
-            d.executa(exclusao, {{u"K_SQ"_s, lida.value(kAcaoSq)},
-                                 {u"K_CMPT"_s, lida.value(kAcaoCmpt)},
-                                 {u"K_LINHA"_s, lida.value(kLinha)}});
-        };
+        const auto exclui = [&](const QVariantMap &lida) { excluiLinhaLida(banco, lida); };
         for (const QVariantMap &lida : std::as_const(m_excluidas))
             exclui(lida);
         QList<const LinhaAcao *> gravar;
@@ -458,6 +462,26 @@ void BufferAtendimento::Aplica(Banco &banco)
     } catch (const ErroBanco &e) {
         repassa(e);
     }
+}
+
+void BufferAtendimento::AplicaExclusoes(Banco &banco)
+{
+    if (!m_temLinha || !m_gravado)
+        return;
+    try {
+        verificaLido(banco);
+        for (const QVariantMap &lida : std::as_const(m_excluidas))
+            excluiLinhaLida(banco, lida);
+    } catch (const ErroBanco &e) {
+        repassa(e);
+    }
+}
+
+void BufferAtendimento::ExclusoesConfirmadas()
+{
+    for (const QVariantMap &lida : std::as_const(m_excluidas))
+        m_acoesLidas.removeIf([&lida](const LinhaAcao &l) { return mesmasLinhas(l.lida, lida); });
+    m_excluidas.clear();
 }
 
 void BufferAtendimento::AplicacaoConfirmada()

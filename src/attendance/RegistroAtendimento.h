@@ -98,6 +98,11 @@ public:
     void Aplica(Banco &banco);
     // After the commit: what was applied is now the record as read.
     void AplicacaoConfirmada();
+    // Only the stored lines deleted since read are removed from the
+    // database (the record checked as for Aplica); after the commit,
+    // ExclusoesConfirmadas makes them gone from the record as read too.
+    void AplicaExclusoes(Banco &banco);
+    void ExclusoesConfirmadas();
     // Every pending change is dropped: the row and lines as read again (a
     // new record as it was started).
     void DescartaAlteracoes();

@@ -43,18 +43,6 @@ namespace
 
 const QString kDicaConsulta = u"TECLE F1 PARA CONSULTAR"_s;
 
-// Sets a flag for as long as it lives.
-class Transicao
-{
-public:
-    explicit Transicao(bool &flag) : m_flag(flag), m_antes(flag) { m_flag = true; }
-    ~Transicao() { m_flag = m_antes; }
-
-private:
-    bool &m_flag;
-    bool m_antes;
-};
-
 bool tecla(QEvent *evento, Qt::Key k)
 {
     if (evento->type() != QEvent::KeyPress)
@@ -171,12 +159,13 @@ TFrmCadastroAtendimento::TFrmCadastroAtendimento(QWidget *parent)
 
     for (QWidget *b : {static_cast<QWidget *>(BtnCancelarPesquisa), static_cast<QWidget *>(BtnLocalizar),
                        static_cast<QWidget *>(BtnFecharPesquisa), static_cast<QWidget *>(BtnCancelar),
-                       static_cast<QWidget *>(BtnFechar)})
+                       static_cast<QWidget *>(BtnFechar), static_cast<QWidget *>(PagAcoes->BtnCancelarLinha)})
         Entrada->ignoraAoSairPara(b);
     Entrada->verificaAoSair(EdtIdentificacao, [this] { return verificaIdentificacao(); });
     Entrada->verificaAoSair(EdtCNES, [this] { return verificaCNES(); });
     Entrada->verificaAoSair(MskAdmissao, [this] { return verificaAdmissao(); });
     Entrada->verificaAoSair(PagAtendimento->MskDataConclusao, [this] { return verificaDataConclusao(); });
+    ligaDigitacao();
 
     // The entry page's size when the window is not maximised: the whole
     // record without scrolling on a 1366x768 screen, in its middle.
@@ -391,7 +380,7 @@ void TFrmCadastroAtendimento::montaDigitacao()
 
     PagUsuario = new TPagUsuario(*Campos);
     PagAtendimento = new TPagAtendimento(*Campos);
-    PagAcoes = new TPagAcoes;
+    PagAcoes = new TPagAcoes(*Campos);
     TabErros = new QWidget;
     TabErros->setObjectName(u"TabErros"_s);
     LstErros = new QListWidget;
@@ -689,7 +678,9 @@ void TFrmCadastroAtendimento::Incluir()
         mostraCabecalho();
         mostraTela(tela);
         Campos->Mostra();
-        PagAcoes->Acoes->DefineLinhas({}, DMAtendimento.Procedimentos());
+        mostraResidencia();
+        iniciaEditor();
+        mostraAcoes();
         PgcDigitacao->setTabVisible(PgcDigitacao->indexOf(TabErros), false);
         BtnPendencia->setVisible(false);
         LstErros->clear();
@@ -744,6 +735,7 @@ void TFrmCadastroAtendimento::Editar()
     }
     MostraRegistro();
     mostraTela(tela);
+    iniciaEditor();
     PgcDigitacao->setCurrentWidget(PagUsuario);
     mostraPagina(TabDigitacao);
     PagUsuario->PrimeiroCampo()->setFocus();
@@ -763,10 +755,8 @@ void TFrmCadastroAtendimento::MostraRegistro()
             t->clear();
     CaixasDeDroga(r.Texto(u"ST_PACIENTE_USUARIO_DROGA"_s), r.Texto(u"TP_DROGA"_s), tela);
     mostraTela(tela);
-    QList<QVariantMap> linhas;
-    for (const LinhaAcao &l : r.Acoes())
-        linhas << l.valores;
-    PagAcoes->Acoes->DefineLinhas(linhas, DMAtendimento.Procedimentos());
+    mostraResidencia();
+    mostraAcoes();
 }
 
 void TFrmCadastroAtendimento::mostraCabecalho()
@@ -844,6 +834,8 @@ void TFrmCadastroAtendimento::Gravar()
         return;
     if (MostraErros(DMAtendimento.ItensObrigatorios()))
         return;
+    // A line typed into the editor and never stored does not go with it.
+    LimpaEditor();
     // What the inputs hold goes into the record; a date it cannot take
     // stops the save where it was typed.
     QLineEdit *recusado = nullptr;
@@ -889,6 +881,8 @@ void TFrmCadastroAtendimento::RetornaPesquisa()
     LstErros->clear();
     PagAcoes->Acoes->Limpa();
     Campos->Mostra();
+    mostraResidencia();
+    LimpaEditor();
     DMAtendimento.ListaDaCompetencia();
     mostraPagina(TabPesquisa);
     try {
@@ -970,12 +964,12 @@ bool TFrmCadastroAtendimento::verificaDataConclusao()
 {
     if (m_transicao)
         return true;
-    if (Campos->Recolhe(PagAtendimento->MskDataConclusao))
-        return true;
-    // Nothing typed is lost without a word.
-    Aviso(u"DATA INVÁLIDA!"_s);
-    voltaPara(PagAtendimento->MskDataConclusao);
-    return false;
+    // A date the record cannot take leaves the column as it was; nothing
+    // typed is lost without a word, since such a date is no date below.
+    Campos->Recolhe(PagAtendimento->MskDataConclusao);
+    const VerificacaoCampo r =
+        Digitacao::VerificaDataConclusao(PagAtendimento->MskDataConclusao->text(), DMAtendimento.Cabecalho.DataAdmissao());
+    return aplica(CampoAtendimento::DataConclusao, r, false).valido;
 }
 
 // ---------------------------------------------------------------- lookups
@@ -1005,6 +999,8 @@ void TFrmCadastroAtendimento::erroBanco(const QString &texto)
 
 bool TFrmCadastroAtendimento::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (teclaDaDigitacao(objeto, evento))
+        return true;
     // A double click on the list, or Enter on it, opens the current row.
     if (objeto == GrdAtendimento->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
         const QModelIndex clicado =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attendance/UDMAtendimento.h"
+#include "attendance/VerificacaoCampos.h"
 
 #include <QDialog>
 
@@ -113,6 +114,25 @@ public:
     void OrdenaDigitacao();
     int LinhasNaLista() const;
 
+    // The input of a field of the entry page (a button for Avançar and
+    // Inserir Linha).
+    QWidget *CampoDe(CampoAtendimento campo) const;
+
+    // The action editor: stores the typed line (a new one, or the one
+    // opened), abandons it, opens a stored line, deletes the selected one.
+    void InserirLinha();
+    void CancelarLinha();
+    void AbreLinha(int linha);
+    void ExcluiLinha();
+    // The editor ready for a new line: fields, names and lists emptied, the
+    // grid and the procedure open again.
+    void LimpaEditor();
+    bool ModoInsercao() const { return m_linhaAberta < 0; }
+    // What the last procedure found requires; all false for a new record.
+    bool ExigeCBO = false;
+    bool ExigeAutorizacao = false;
+    bool ExigeCNSPaciente = false;
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
@@ -141,10 +161,43 @@ private:
     bool verificaDataConclusao();
     int linhaAtual() const;
 
+    // The entry sub-pages and the action editor (DigitacaoAtendimento.cpp,
+    // EditorAcoes.cpp): checks, lookups and keys of their fields.
+    void ligaDigitacao();
+    bool teclaDaDigitacao(QObject *objeto, QEvent *evento);
+    bool verifica(CampoAtendimento campo);
+    VerificacaoCampo verificacao(CampoAtendimento campo);
+    struct Aplicacao {
+        bool valido = true;
+        bool moveu = false; // the cursor was sent somewhere
+    };
+    Aplicacao aplica(CampoAtendimento campo, const VerificacaoCampo &r, bool avancando);
+    bool avancando(CampoAtendimento campo) const;
+    QString texto(CampoAtendimento campo) const;
+    void abreConsulta(CampoAtendimento campo);
+    void descreve(CampoAtendimento campo);
+    void mostraResidencia();
+    void mostraAcoes();
+    void iniciaEditor();
+    bool verificaProcedimento();
+    void defineExigencias(const TDMAtendimento::DadosProcedimento &d);
+    void carregaServicos(const QString &competencia, const QString &procedimento, const QString &servico,
+                         const QString &classificacao);
+    void carregaClassificacoes(const QString &classificacao);
+    bool verificaServico();
+    void mostraEquipe();
+
     FiltroTeclas *m_teclas;
     QIdentityProxyModel *m_grade;
     // While the window itself moves the cursor no field is being left by
     // the user: nothing is checked.
     bool m_transicao = false;
     bool m_localizando = false;
+    QHash<const QObject *, CampoAtendimento> m_campos;
+    // The editor: the line opened for alteration (-1 while inserting), and
+    // what the service and classification lists were loaded for.
+    int m_linhaAberta = -1;
+    QString m_cmptServicos;
+    QString m_procedimentoDasListas;
+    QString m_servicoDasClassificacoes;
 };

@@ -588,6 +588,126 @@ void TDMAtendimento::RetiraAcao(int indice)
     ContadorLinhas = r.QuantidadeAcoes();
 }
 
+bool TDMAtendimento::ExcluiLinha(int indice, QString *erro)
+{
+    BufferAtendimento &r = ClntCadastroAtendimento;
+    if (!r.TemLinha() || indice < 0 || indice >= r.QuantidadeAcoes())
+        return false;
+    // Never saved: nothing of it is in the database, and nothing half-made
+    // is written there now.
+    if (!r.Gravado()) {
+        RetiraAcao(indice);
+        return true;
+    }
+    const BufferAtendimento antes = r;
+    Banco &b = m_dm.BDJUVO;
+    try {
+        renovaLeitura();
+        b.iniciaTransacao();
+        r.ExcluiAcao(indice);
+        r.AplicaExclusoes(b);
+        b.confirmaRetendo();
+    } catch (const ErroBanco &e) {
+        if (erro)
+            *erro = e.texto();
+        try {
+            b.desfazRetendo();
+        } catch (const ErroBanco &) {
+        }
+        r = antes;
+        return false;
+    }
+    r.ExclusoesConfirmadas();
+    r.RenumeraAcoes();
+    ContadorLinhas = r.QuantidadeAcoes();
+    return true;
+}
+
+TDMAtendimento::DadosProcedimento TDMAtendimento::LeProcedimento(const QString &procedimento,
+                                                                 const QString &competencia)
+{
+    DadosProcedimento d;
+    const QString codigo = RetiraMascara(procedimento).trimmed();
+    if (codigo.isEmpty())
+        return d;
+    Consulta c(m_dm.BDJUVOTAB);
+    try {
+        c.executa(u"SELECT NO_PROCEDIMENTO, ST_EXIGE_CBO, ST_EXIGE_AUTORIZACAO, ST_CNS_PACIENTE "
+                  u"FROM TB_PROCEDIMENTO WHERE DT_CMPT = :CMPT AND CO_PROCEDIMENTO = :PROC "
+                  u"AND TP_DOCUMENTO = 'A'"_s,
+                  {{u"CMPT"_s, competencia}, {u"PROC"_s, codigo}});
+        if (!c.temLinha())
+            return d;
+    } catch (const ErroBanco &e) {
+        // Longer than any code: no procedure.
+        if (e.texto().contains(u"string right truncation"_s))
+            return d;
+        throw;
+    }
+    d.encontrado = true;
+    d.nome = c.texto(u"NO_PROCEDIMENTO"_s).trimmed();
+    d.exigeCBO = c.texto(u"ST_EXIGE_CBO"_s).trimmed() == u"S";
+    d.exigeAutorizacao = c.texto(u"ST_EXIGE_AUTORIZACAO"_s).trimmed() == u"S";
+    d.cnsPaciente = c.texto(u"ST_CNS_PACIENTE"_s).trimmed() == u"S";
+    return d;
+}
+
+QList<TDMAtendimento::ItemLista> TDMAtendimento::Servicos(const QString &competencia,
+                                                          const QString &procedimento)
+{
+    QList<ItemLista> l;
+    const QString codigo = RetiraMascara(procedimento).trimmed();
+    if (codigo.isEmpty() || codigo.size() > 10)
+        return l;
+    Consulta c(m_dm.BDJUVOTAB);
+    c.executa(u"SELECT DISTINCT (P.CO_SERVICO||'-'||S.DS_SERVICO) NOME, S.CO_SERVICO FROM "
+              u"RL_PROCEDIMENTO_SERVICO_CLASS P, TB_SERVICO S WHERE P.CO_SERVICO = S.CO_SERVICO AND "
+              u"P.DT_CMPT = :CMPT AND P.CO_PROCEDIMENTO = :PROC ORDER BY S.DS_SERVICO"_s,
+              {{u"CMPT"_s, competencia}, {u"PROC"_s, codigo}});
+    while (c.proximo())
+        l.append({c.texto(u"NOME"_s).trimmed(), c.texto(u"CO_SERVICO"_s).trimmed()});
+    return l;
+}
+
+QList<TDMAtendimento::ItemLista> TDMAtendimento::Classificacoes(const QString &competencia,
+                                                                const QString &servico,
+                                                                const QString &procedimento)
+{
+    QList<ItemLista> l;
+    const QString codigo = RetiraMascara(procedimento).trimmed();
+    const QString serv = servico.trimmed();
+    if (codigo.isEmpty() || codigo.size() > 10 || serv.isEmpty() || serv.size() > 3)
+        return l;
+    Consulta c(m_dm.BDJUVOTAB);
+    c.executa(u"SELECT DISTINCT (C.CO_CLASSIFICACAO||'-'||C.DS_SERVICO_CLASSIFICACAO) NOME, "
+              u"C.CO_CLASSIFICACAO FROM RL_PROCEDIMENTO_SERVICO_CLASS P, TB_SERVICO_CLASSIFICACAO C "
+              u"WHERE P.CO_SERVICO = C.CO_SERVICO AND P.CO_CLASSIFICACAO = C.CO_CLASSIFICACAO AND "
+              u"P.DT_CMPT = :CMPT AND C.CO_SERVICO = :SERV AND P.CO_PROCEDIMENTO = :PROC "
+              u"ORDER BY C.DS_SERVICO_CLASSIFICACAO"_s,
+              {{u"CMPT"_s, competencia}, {u"SERV"_s, serv}, {u"PROC"_s, codigo}});
+    while (c.proximo())
+        l.append({c.texto(u"NOME"_s).trimmed(), c.texto(u"CO_CLASSIFICACAO"_s).trimmed()});
+    return l;
+}
+
+TDMAtendimento::Equipe TDMAtendimento::LeEquipe(const QString &ine)
+{
+    Equipe e;
+    const QString codigo = CompletaEsquerda(ine.trimmed(), 10, u"0"_s);
+    if (ine.trimmed().isEmpty() || codigo.size() > 10 || codigo == u"0000000000")
+        return e;
+    Consulta c(m_dm.BDJUVOTAB);
+    c.executa(u"SELECT FIRST 1 NO_EQUIPE, TP_EQUIPE FROM TB_EQUIPE WHERE CO_INE = :INE "
+              u"ORDER BY DT_COMPETENCIA DESC"_s,
+              {{u"INE"_s, codigo}});
+    if (!c.temLinha())
+        return e;
+    e.encontrada = true;
+    e.nome = c.texto(u"NO_EQUIPE"_s).trimmed();
+    e.tipo = c.texto(u"TP_EQUIPE"_s).trimmed();
+    return e;
+}
+
 QStringList TDMAtendimento::ItensObrigatorios() const
 {
     QStringList itens;

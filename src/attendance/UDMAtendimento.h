@@ -165,6 +165,40 @@ public:
     bool GuardaAcao(const QVariantMap &valores, int alterada = -1);
     // Removes a line from the record and numbers the rest 1..n.
     void RetiraAcao(int indice);
+    // The Delete key on a line: a record never saved only loses it on the
+    // screen; a stored record loses the stored line in the database at once
+    // (committed), its other changes staying for the save. The rest are
+    // numbered 1..n. False, with the server's words and the record as it
+    // was, when the database refused.
+    bool ExcluiLinha(int indice, QString *erro = nullptr);
+
+    // The action editor's reference data, for a competence.
+    struct DadosProcedimento {
+        bool encontrado = false;
+        QString nome;
+        bool exigeCBO = false;
+        bool exigeAutorizacao = false;
+        bool cnsPaciente = false; // kept, not used
+    };
+    // QryDadosProcedimento: a procedure this form may record (document "A").
+    DadosProcedimento LeProcedimento(const QString &procedimento, const QString &competencia);
+    // An entry of the service and classification lists: "code-description"
+    // and the code.
+    struct ItemLista {
+        QString nome;
+        QString codigo;
+        bool operator==(const ItemLista &) const = default;
+    };
+    QList<ItemLista> Servicos(const QString &competencia, const QString &procedimento);
+    QList<ItemLista> Classificacoes(const QString &competencia, const QString &servico,
+                                    const QString &procedimento);
+    // The family-health team of an INE (its latest competence).
+    struct Equipe {
+        bool encontrada = false;
+        QString nome;
+        QString tipo;
+    };
+    Equipe LeEquipe(const QString &ine);
 
     // The messages of what a save requires, in the order of the checks.
     QStringList ItensObrigatorios() const;

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <tuple>
+
 namespace BaseAtendimento
 {
 
@@ -28,28 +30,116 @@ inline QString CNES()
     return AcrescentaDigitoMod11(QStringLiteral("202306"), 6, QStringLiteral("765432"));
 }
 
-// Procedures of the competence and the texts of a few message codes.
+// A procedure that asks for the occupation and an authorisation number, one
+// of another document than this form's, and what the tests type.
+inline const QString ProcedimentoExigente = QStringLiteral("0301080151");
+inline const QString ProcedimentoOutroDocumento = QStringLiteral("0301010072");
+inline const QString CBOPsiquiatra = QStringLiteral("225133");
+inline const QString CBOPsicologo = QStringLiteral("251510");
+inline const QString CBOEnfermeiro = QStringLiteral("223505");
+inline const QString CEPSe = QStringLiteral("01001000");
+inline const QString INE = QStringLiteral("0000123456");
+
+// Procedures of the competence, the national code lists, postal codes,
+// services, teams and the texts of a few message codes; one professional
+// in the registry.
 inline void PreencheReferencia(TDMJUVO &dm)
 {
     Banco &b = dm.BDJUVOTAB;
     b.iniciaTransacao();
-    b.executa(QStringLiteral("DELETE FROM TB_PROCEDIMENTO"));
-    const QString proc =
-        QStringLiteral("INSERT INTO TB_PROCEDIMENTO (DT_CMPT, CO_PROCEDIMENTO, NO_PROCEDIMENTO, "
-                       "TP_DOCUMENTO, ST_EXIGE_AUTORIZACAO) VALUES (:CMPT, :P, :N, 'A', 'N')");
-    b.executa(proc, {{QStringLiteral("CMPT"), Competencia},
-                     {QStringLiteral("P"), Procedimento1},
-                     {QStringLiteral("N"), QStringLiteral("ACOLHIMENTO DIURNO DE PACIENTE EM CAPS")}});
-    b.executa(proc, {{QStringLiteral("CMPT"), Competencia},
-                     {QStringLiteral("P"), Procedimento2},
-                     {QStringLiteral("N"), QStringLiteral("ATENDIMENTO INDIVIDUAL EM CAPS")}});
-    b.executa(QStringLiteral("DELETE FROM TB_MENSAGEM"));
+    for (const char *tabela :
+         {"TB_PROCEDIMENTO", "TB_MENSAGEM", "TB_NACIONALIDADE", "TB_RACA_COR", "TB_ETNIA", "TB_TIPO_LOGRADOURO",
+          "TB_ORIGEM_PSI", "TB_DESTINO_PSI", "TB_CID", "TB_MUNICIPIO", "TB_CEP", "TB_CBO", "RL_PROCEDIMENTO_CBO",
+          "TB_SERVICO", "TB_SERVICO_CLASSIFICACAO", "RL_PROCEDIMENTO_SERVICO_CLASS", "TB_EQUIPE"})
+        b.executa(QStringLiteral("DELETE FROM ") + QLatin1String(tabela));
+    const QString proc = QStringLiteral(
+        "INSERT INTO TB_PROCEDIMENTO (DT_CMPT, CO_PROCEDIMENTO, NO_PROCEDIMENTO, TP_DOCUMENTO, "
+        "ST_EXIGE_AUTORIZACAO, ST_EXIGE_CBO, ST_CNS_PACIENTE) VALUES (:CMPT, :P, :N, :DOC, :AUT, :CBO, 'N')");
+    const struct {
+        QString codigo, nome, documento, exige;
+    } procedimentos[] = {
+        {Procedimento1, QStringLiteral("ACOLHIMENTO DIURNO DE PACIENTE EM CAPS"), QStringLiteral("A"),
+         QStringLiteral("N")},
+        {Procedimento2, QStringLiteral("ATENDIMENTO INDIVIDUAL EM CAPS"), QStringLiteral("A"), QStringLiteral("N")},
+        {ProcedimentoExigente, QStringLiteral("ATENDIMENTO EM PSIQUIATRIA COM AUTORIZACAO"), QStringLiteral("A"),
+         QStringLiteral("S")},
+        {ProcedimentoOutroDocumento, QStringLiteral("CONSULTA MEDICA EM ATENCAO BASICA"), QStringLiteral("B"),
+         QStringLiteral("N")},
+    };
+    for (const auto &p : procedimentos)
+        b.executa(proc, {{QStringLiteral("CMPT"), Competencia},
+                         {QStringLiteral("P"), p.codigo},
+                         {QStringLiteral("N"), p.nome},
+                         {QStringLiteral("DOC"), p.documento},
+                         {QStringLiteral("AUT"), p.exige},
+                         {QStringLiteral("CBO"), p.exige}});
     const QString msg = QStringLiteral("INSERT INTO TB_MENSAGEM VALUES (:C, :T)");
     b.executa(msg, {{QStringLiteral("C"), QStringLiteral("001")},
                     {QStringLiteral("T"), QStringLiteral("CNS DO PACIENTE INVÁLIDO")}});
     b.executa(msg, {{QStringLiteral("C"), QStringLiteral("007")},
                     {QStringLiteral("T"), QStringLiteral("RAÇA/COR NÃO INFORMADA OU INVÁLIDA")}});
+    const struct {
+        const char *tabela;
+        QStringList valores; // code, description, code, description...
+    } listas[] = {
+        {"TB_NACIONALIDADE", {QStringLiteral("010"), QStringLiteral("BRASILEIRO"), QStringLiteral("020"),
+                              QStringLiteral("NATURALIZADO BRASILEIRO")}},
+        {"TB_RACA_COR", {QStringLiteral("01"), QStringLiteral("BRANCA"), QStringLiteral("02"),
+                         QStringLiteral("PRETA"), QStringLiteral("03"), QStringLiteral("PARDA"),
+                         QStringLiteral("04"), QStringLiteral("AMARELA"), QStringLiteral("05"),
+                         QStringLiteral("INDIGENA")}},
+        {"TB_ETNIA", {QStringLiteral("0001"), QStringLiteral("ACONA (WAKONAS, NACONAS, JAKONA)"),
+                      QStringLiteral("0012"), QStringLiteral("ARUA")}},
+        {"TB_TIPO_LOGRADOURO", {QStringLiteral("008"), QStringLiteral("AVENIDA"), QStringLiteral("081"),
+                                QStringLiteral("RUA")}},
+        {"TB_ORIGEM_PSI", {QStringLiteral("01"), QStringLiteral("DEMANDA ESPONTANEA"), QStringLiteral("03"),
+                           QStringLiteral("ATENCAO BASICA")}},
+        {"TB_DESTINO_PSI", {QStringLiteral("00"), QStringLiteral("PERMANENCIA"), QStringLiteral("02"),
+                            QStringLiteral("ALTA POR ABANDONO")}},
+        {"TB_CBO", {CBOPsiquiatra, QStringLiteral("MEDICO PSIQUIATRA"), CBOPsicologo,
+                    QStringLiteral("PSICOLOGO CLINICO"), CBOEnfermeiro, QStringLiteral("ENFERMEIRO")}},
+        {"TB_SERVICO", {QStringLiteral("115"), QStringLiteral("SERVICO DE ATENCAO PSICOSSOCIAL"),
+                        QStringLiteral("120"), QStringLiteral("SERVICO DE URGENCIA")}},
+    };
+    for (const auto &l : listas)
+        for (qsizetype i = 0; i + 1 < l.valores.size(); i += 2)
+            b.executa(QStringLiteral("INSERT INTO ") + QLatin1String(l.tabela) + QStringLiteral(" VALUES (:C, :D)"),
+                      {{QStringLiteral("C"), l.valores.at(i)}, {QStringLiteral("D"), l.valores.at(i + 1)}});
+    for (const auto &[cid, nome] : {std::pair{QStringLiteral("F200"), QStringLiteral("ESQUIZOFRENIA PARANOIDE")},
+                                    std::pair{QStringLiteral("F321"), QStringLiteral("EPISODIO DEPRESSIVO MODERADO")},
+                                    std::pair{QStringLiteral("F102"), QStringLiteral("SINDROME DE DEPENDENCIA")}})
+        b.executa(QStringLiteral("INSERT INTO TB_CID (CO_CID, NO_CID, ST_CATEGORIA) VALUES (:C, :N, 'S')"),
+                  {{QStringLiteral("C"), cid}, {QStringLiteral("N"), nome}});
+    b.executa(QStringLiteral("INSERT INTO TB_MUNICIPIO VALUES ('355030', 'SAO PAULO', 'SP')"));
+    b.executa(QStringLiteral("INSERT INTO TB_CEP VALUES (:C, '355030', 'SP')"), {{QStringLiteral("C"), CEPSe}});
+    for (const QString &cbo : {CBOPsiquiatra, CBOPsicologo})
+        for (const QString &p : {Procedimento1, ProcedimentoExigente})
+            b.executa(QStringLiteral("INSERT INTO RL_PROCEDIMENTO_CBO VALUES (:CMPT, :P, :CBO)"),
+                      {{QStringLiteral("CMPT"), Competencia}, {QStringLiteral("P"), p}, {QStringLiteral("CBO"), cbo}});
+    for (const auto &[servico, classificacao, descricao] :
+         {std::tuple{QStringLiteral("115"), QStringLiteral("001"), QStringLiteral("CAPS I")},
+          std::tuple{QStringLiteral("115"), QStringLiteral("002"), QStringLiteral("CAPS II")},
+          std::tuple{QStringLiteral("120"), QStringLiteral("001"), QStringLiteral("ACOLHIMENTO NOTURNO")}}) {
+        b.executa(QStringLiteral("INSERT INTO TB_SERVICO_CLASSIFICACAO VALUES (:S, :C, :D)"),
+                  {{QStringLiteral("S"), servico}, {QStringLiteral("C"), classificacao}, {QStringLiteral("D"), descricao}});
+        for (const QString &p : {Procedimento1, ProcedimentoExigente})
+            b.executa(QStringLiteral("INSERT INTO RL_PROCEDIMENTO_SERVICO_CLASS VALUES (:CMPT, :P, :S, :C)"),
+                      {{QStringLiteral("CMPT"), Competencia},
+                       {QStringLiteral("P"), p},
+                       {QStringLiteral("S"), servico},
+                       {QStringLiteral("C"), classificacao}});
+    }
+    b.executa(QStringLiteral("INSERT INTO TB_EQUIPE (DT_COMPETENCIA, CO_MUNICIPIO, CO_CNES, SQ_EQUIPE, CO_INE, "
+                             "CO_AREA, NO_EQUIPE, TP_EQUIPE) VALUES ('202512', '355030', '2023067', '00000001', "
+                             ":INE, '0001', 'ESF VILA NOVA', '70')"),
+              {{QStringLiteral("INE"), INE}});
     b.confirmaRetendo();
+    Banco &p = dm.BDJUVO;
+    p.iniciaTransacao();
+    p.executa(QStringLiteral("DELETE FROM TB_PROFISSIONAL"));
+    p.executa(QStringLiteral("INSERT INTO TB_PROFISSIONAL VALUES (1, :CNS, '00000000000', 'ANA PSIQUIATRA')"),
+              {{QStringLiteral("CNS"), CNSProfissional}});
+    p.confirmaRetendo();
 }
 
 struct Atendimento {

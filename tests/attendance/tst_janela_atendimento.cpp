@@ -874,7 +874,9 @@ void TstJanelaAtendimento::dataConclusao()
     auto f = janela();
     f->Editar();
     QTest::mouseClick(f->PagUsuario->BtnAvancar, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), f->PagAtendimento->EdtOrigem);
     QLineEdit *d = f->PagAtendimento->MskDataConclusao;
+    d->setFocus();
     QCOMPARE(QApplication::focusWidget(), d);
     const BufferAtendimento &r = f->DMAtendimento.ClntCadastroAtendimento;
     // A blank position of the mask is refused, and the cursor stays.
@@ -965,19 +967,28 @@ void TstJanelaAtendimento::teclado()
     f->GrdAtendimento->setFocus();
     QTest::keyClick(f->GrdAtendimento, Qt::Key_Return);
     QVERIFY(f->NaDigitacao());
+    // The stops Tab makes from the first field (the fields' own checks and
+    // moves are the sub-pages' tests'): the page from top to bottom, then
+    // the buttons.
     QStringList digitacao;
-    for (int i = 0; i < 9; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        digitacao << QApplication::focusWidget()->objectName();
-    }
-    QCOMPARE(digitacao, (QStringList{u"EdtCelular"_s, u"EdtTelefone"_s, u"EdtEmail"_s, u"BtnAvancarUsuario"_s,
-                                     u"BtnGravar"_s, u"BtnCancelar"_s, u"BtnFechar"_s,
-                                     u"qt_tabwidget_tabbar"_s, u"EdtProntuario"_s}));
+    for (QWidget *w = QApplication::focusWidget()->nextInFocusChain(); w != f->PagUsuario->EdtProntuario;
+         w = w->nextInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            digitacao << w->objectName();
+    QCOMPARE(digitacao,
+             (QStringList{u"EdtNome"_s, u"EdtSexo"_s, u"MskNascimento"_s, u"EdtNacionalidade"_s, u"EdtRacaCor"_s,
+                          u"EdtEtnia"_s, u"EdtNomeMae"_s, u"EdtNomeResponsavel"_s, u"MskCEP"_s,
+                          u"EdtTipoLogradouro"_s, u"EdtEndereco"_s, u"EdtNumero"_s, u"EdtComplemento"_s,
+                          u"EdtBairro"_s, u"EdtCelular"_s, u"EdtTelefone"_s, u"EdtEmail"_s, u"EdtSituacaoRua"_s,
+                          u"BtnAvancarUsuario"_s, u"BtnGravar"_s, u"BtnCancelar"_s, u"BtnFechar"_s,
+                          u"qt_tabwidget_tabbar"_s}));
     // The sub-pages' tabs by the keyboard too.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(f->PgcDigitacao->currentWidget(), static_cast<QWidget *>(f->PagAtendimento));
-    // Esc does not drop the record; in the identification it closes.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // Esc does not drop the record from a field without a lookup; in the
+    // identification it closes.
+    f->PagAtendimento->EdtCobertura->setFocus();
+    QTest::keyClick(f->PagAtendimento->EdtCobertura, Qt::Key_Escape);
     QVERIFY(f->isVisible());
     inst.mensagens.respostas = {Resposta::Sim};
     QTest::mouseClick(f->BtnCancelar, Qt::LeftButton);
