@@ -226,9 +226,14 @@ void TPaginaDigitacao::acrescenta(QHBoxLayout *h, QWidget *w, const QHash<QWidge
 void TPaginaDigitacao::Linha(const QString &rotulo, QWidget *primeiro, const QList<QWidget *> &resto,
                              const QHash<QWidget *, QString> &rotulos)
 {
-    auto *l = new QLabel(rotulo);
-    l->setBuddy(primeiro);
-    m_grade->addWidget(l, m_linha, 0);
+    // Right-aligned, so that every label ends beside its input however long
+    // the column's longest one is.
+    if (!rotulo.isEmpty()) {
+        auto *l = new QLabel(rotulo);
+        l->setBuddy(primeiro);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_grade->addWidget(l, m_linha, 0);
+    }
     auto *h = new QHBoxLayout;
     h->setSpacing(6);
     h->addWidget(primeiro);
@@ -355,7 +360,8 @@ TPagUsuario::TPagUsuario(CamposLigados &campos, QWidget *parent)
     Linha(u"Etnia"_s, EdtEtnia, {BtnEtnia, EdtDsEtnia});
     Linha(u"Nome da Mãe"_s, EdtNomeMae);
     Linha(u"Nome do Responsável"_s, EdtNomeResponsavel);
-    Linha(u"CEP"_s, MskCEP, {BtnCEP, EdtUF, EdtMunicipio}, {{EdtUF, u"UF"_s}, {EdtMunicipio, u"Município"_s}});
+    Linha(u"CEP"_s, MskCEP, {BtnCEP, EdtUF, EdtMunicipio},
+          {{EdtUF, u"UF"_s}, {EdtMunicipio, u"Município"_s}});
     Linha(u"Tipo de Logradouro"_s, EdtTipoLogradouro, {BtnTipoLogradouro, EdtDsTipoLogradouro});
     Linha(u"Endereço"_s, EdtEndereco, {EdtNumero}, {{EdtNumero, u"Número"_s}});
     Linha(u"Complemento"_s, EdtComplemento, {EdtBairro}, {{EdtBairro, u"Bairro"_s}});
@@ -390,9 +396,9 @@ TPagAtendimento::TPagAtendimento(CamposLigados &campos, QWidget *parent)
     EdtDsCIDCausas = CampoDeExibicao(u"EdtDsCIDCausas"_s, 50);
     EdtDsDestino = CampoDeExibicao(u"EdtDsDestino"_s, 40);
     const std::pair<QLineEdit *, const char16_t *> ligados[] = {
-        {EdtOrigem, u"CO_PACIENTE_ORIGEM"},      {EdtCIDPrincipal, u"CO_CID_PRINCIPAL"},
-        {EdtCIDCausas, u"CO_CID_CAUSAS"},         {EdtCobertura, u"ST_COB_EST_SAUDE_FAMILIA"},
-        {EdtCNESUSF, u"CO_CNES_ESF"},             {EdtDestino, u"CO_PACIENTE_DESTINO"},
+        {EdtOrigem, u"CO_PACIENTE_ORIGEM"},     {EdtCIDPrincipal, u"CO_CID_PRINCIPAL"},
+        {EdtCIDCausas, u"CO_CID_CAUSAS"},       {EdtCobertura, u"ST_COB_EST_SAUDE_FAMILIA"},
+        {EdtCNESUSF, u"CO_CNES_ESF"},           {EdtDestino, u"CO_PACIENTE_DESTINO"},
         {MskDataConclusao, u"DT_ENCERRAMENTO"},
     };
     for (const auto &[campo, coluna] : ligados)
