@@ -23,7 +23,7 @@ inline const QString CPF1 = QStringLiteral("52998224725");
 inline const QString CPF2 = QStringLiteral("11144477735");
 inline const QString CNS1 = QStringLiteral("291417776310002");
 inline const QString CNS2 = QStringLiteral("349786907360018");
-inline const QString CNSProfissional = QStringLiteral("980016287380843");
+inline const QString CNSProfissional = QStringLiteral("980016287380840");
 
 inline QString CNES()
 {

@@ -1,0 +1,1163 @@
+#include "BaseAtendimento.h"
+#include "comum/Janelas.h"
+
+#include "attendance/ModeloAcoes.h"
+#include "attendance/PaginasAtendimento.h"
+#include "attendance/UCadastroAtendimento.h"
+#include "consistency/UConsistencia.h"
+#include "data/ModeloConsulta.h"
+#include "ui/Aparencia.h"
+#include "ui/Entrada.h"
+#include "ui/ULocaliza.h"
+#include "util/UFuncoes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace BaseAtendimento;
+
+namespace
+{
+
+// Types into a field and leaves it with Enter, as the clerk does.
+void digitaESai(QLineEdit *campo, const QString &texto)
+{
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClick(campo, Qt::Key_Delete);
+    campo->setCursorPosition(0);
+    if (!texto.isEmpty())
+        QTest::keyClicks(campo, texto);
+    QTest::keyClick(campo, Qt::Key_Return);
+    // The cursor sent back by a check arrives once the events are through.
+    QCoreApplication::processEvents();
+}
+
+// Types into the field that has the cursor and ends with a key.
+void digita(const QString &texto, Qt::Key fim = Qt::Key_Return, Qt::KeyboardModifiers modificadores = {})
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    if (!texto.isEmpty())
+        QTest::keyClicks(w, texto);
+    QTest::keyClick(w, fim, modificadores);
+    QCoreApplication::processEvents();
+}
+
+QString focado()
+{
+    QWidget *w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+// Presses a key until the cursor reaches a widget (at most so many times).
+bool teclaAte(Qt::Key tecla, QWidget *alvo, Qt::KeyboardModifiers modificadores = {}, int vezes = 20)
+{
+    for (int i = 0; i < vezes && QApplication::focusWidget() != alvo; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), tecla, modificadores);
+        QCoreApplication::processEvents();
+    }
+    return QApplication::focusWidget() == alvo;
+}
+
+bool vermelho(QWidget *w)
+{
+    return w->palette().color(QPalette::Base) == QColor(Qt::red);
+}
+
+QString pergunta(const QString &duvida)
+{
+    return duvida + u"\nDESEJA CONTINUAR?"_s;
+}
+
+// The lookups answered from the keyboard, each by the column and value of
+// the row to choose (an empty value cancels it with Esc); every lookup
+// opened is noted by its name.
+struct Consultas {
+    QStringList abertas;
+    QHash<QString, std::pair<QString, QString>> escolhas;
+
+    std::function<int(QDialog &)> responde()
+    {
+        return [this](QDialog &d) -> int {
+            auto &l = static_cast<TFrmLocaliza &>(d);
+            const QString nome = l.Definicao().nome;
+            abertas << nome;
+            l.show();
+            QApplication::setActiveWindow(&l);
+            (void)QTest::qWaitForWindowActive(&l);
+            (void)QTest::qWaitFor([&l] { return !l.Procurando(); }, 20000);
+            const auto [coluna, valor] = escolhas.value(nome);
+            if (valor.isEmpty()) {
+                QTest::keyClick(l.EdtProcurar, Qt::Key_Escape);
+            } else {
+                // Enter goes from the search to the list, Down walks it,
+                // Enter takes the row.
+                QTest::keyClick(l.EdtProcurar, Qt::Key_Return);
+                for (int i = 0; i < l.Linhas(); ++i) {
+                    const int atual = l.GrdLocaliza->currentIndex().row();
+                    if (l.ValorNaLinha(atual, coluna).toString().trimmed() == valor)
+                        break;
+                    QTest::keyClick(l.GrdLocaliza, Qt::Key_Down);
+                }
+                QTest::keyClick(l.GrdLocaliza, Qt::Key_Return);
+            }
+            // A modal dialog closed gives the keyboard back to its window.
+            (void)QTest::qWaitFor([&l] { return !l.isVisible(); });
+            QCoreApplication::processEvents();
+            if (QWidget *pai = l.parentWidget()) {
+                QApplication::setActiveWindow(pai->window());
+                (void)QTest::qWaitForWindowActive(pai->window());
+            }
+            return l.result();
+        };
+    }
+};
+
+// Every text the entry page shows, by input.
+QMap<QString, QString> textosDaDigitacao(const TFrmCadastroAtendimento &f)
+{
+    QMap<QString, QString> t;
+    for (const QLineEdit *e : f.TabDigitacao->findChildren<QLineEdit *>())
+        if (!e->objectName().isEmpty())
+            t.insert(e->objectName(), e->text());
+    for (const QCheckBox *c : f.TabDigitacao->findChildren<QCheckBox *>())
+        t.insert(c->objectName(), c->isChecked() ? u"X"_s : QString());
+    const ModeloAcoes *m = f.PagAcoes->Acoes;
+    for (int i = 0; i < m->rowCount(); ++i)
+        for (int c = 0; c < m->columnCount(); ++c)
+            t.insert(u"GrdAcoes %1,%2"_s.arg(i).arg(c), m->index(i, c).data().toString());
+    return t;
+}
+
+} // namespace
+
+// The entry sub-pages and the action editor of the attendance window,
+// typed through their real widgets on real databases: the checks on
+// leaving each field, the code completions, the editor's lines, and a whole
+// attendance typed from the keyboard alone.
+class TstDigitacao : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    // "[ Identificação do Usuário ]" and "[ Identificação do Atendimento ]"
+    void racaCor99_data();
+    void racaCor99();
+    void completaCodigos_data();
+    void completaCodigos();
+    void codigoNaoNumerico_data();
+    void codigoNaoNumerico();
+    void responsavel_data();
+    void responsavel();
+    void etnia_data();
+    void etnia();
+    void destino_data();
+    void destino();
+    void datasEmBranco_data();
+    void datasEmBranco();
+
+    // "[ Dados das Ações Realizadas ]"
+    void procedimento_data();
+    void procedimento();
+    void cbo_data();
+    void cbo();
+    void quantidadeVazia();
+    void linhaRecusada_data();
+    void linhaRecusada();
+    void dataRealizacao_data();
+    void dataRealizacao();
+    void excluiLinhaNaoGravada();
+    void excluiLinhaGravada();
+    void alteraLinhaGravada();
+
+    void atendimentoPeloTeclado();
+
+private:
+    std::unique_ptr<TFrmCadastroAtendimento> janela();
+    std::unique_ptr<TFrmCadastroAtendimento> novo(const QString &admissao = u"10012026"_s,
+                                                  const QString &identificacao = CPF2);
+    // The cursor put where leaving a field checks nothing, the boxes shown
+    // so far forgotten.
+    void solta(TFrmCadastroAtendimento &f);
+    // A line typed into the editor and stored with Inserir Linha.
+    void digitaLinha(TFrmCadastroAtendimento &f, const QString &procedimento, const QString &data,
+                     const QString &quantidade);
+    InstalacaoTeste inst;
+    QDate sessao;
+};
+
+void TstDigitacao::initTestCase()
+{
+    PreparaAparencia();
+    QVERIFY(inst.inicia());
+    inst.dm->CompetenciaAtual = Competencia;
+    sessao = inst.dm->DataSessao;
+    PreencheReferencia(*inst.dm);
+}
+
+void TstDigitacao::init()
+{
+    DMJUVO = inst.dm.get();
+    inst.dm->CompetenciaAtual = Competencia;
+    inst.dm->DataSessao = sessao;
+    inst.mensagens.limpa();
+    inst.mensagens.respostas.clear();
+    Limpa(inst.dm->BDJUVO);
+}
+
+std::unique_ptr<TFrmCadastroAtendimento> TstDigitacao::janela()
+{
+    auto f = std::make_unique<TFrmCadastroAtendimento>();
+    mostraAtiva(f.get());
+    return f;
+}
+
+std::unique_ptr<TFrmCadastroAtendimento> TstDigitacao::novo(const QString &admissao,
+                                                            const QString &identificacao)
+{
+    auto f = janela();
+    // The month of the admission.
+    f->MskMes->setText(admissao.mid(2));
+    f->EdtCNES->setText(CNES());
+    f->EdtIdentificacao->setText(identificacao);
+    f->ChkSemCPF->setChecked(identificacao.size() > 11);
+    f->MskAdmissao->setText(admissao);
+    QTest::mouseClick(f->BtnIncluir, Qt::LeftButton);
+    if (!f->NaDigitacao())
+        qWarning() << inst.mensagens.textos();
+    solta(*f);
+    return f;
+}
+
+void TstDigitacao::solta(TFrmCadastroAtendimento &f)
+{
+    QCoreApplication::processEvents();
+    f.BtnCancelar->setFocus();
+    QCoreApplication::processEvents();
+    inst.mensagens.limpa();
+    inst.mensagens.respostas.clear();
+}
+
+void TstDigitacao::digitaLinha(TFrmCadastroAtendimento &f, const QString &procedimento, const QString &data,
+                               const QString &quantidade)
+{
+    TPagAcoes *p = f.PagAcoes;
+    f.PgcDigitacao->setCurrentWidget(p);
+    digitaESai(p->MskProcedimento, procedimento);
+    QCOMPARE(QApplication::focusWidget(), p->MskDataRealizacao);
+    digita(data);
+    digita(quantidade);
+    // The lists, when the procedure has any, as they came.
+    QVERIFY(teclaAte(Qt::Key_Return, p->EdtCNSProfissional, {}, 3));
+    digita(CNSProfissional);
+    // The occupation of the procedures that list one.
+    digita(procedimento == Procedimento2 ? QString() : CBOPsiquiatra);
+    digita(QString());
+    digita(u"C"_s);
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    QCOMPARE(QApplication::focusWidget(), p->BtnInserirLinha);
+    digita(QString());
+    QCOMPARE(QApplication::focusWidget(), p->MskProcedimento);
+}
+
+// -------------------------------------------------- the patient's sub-page
+
+void TstDigitacao::racaCor99_data()
+{
+    QTest::addColumn<QString>("admissao");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<Resposta>("resposta");
+    QTest::addColumn<QString>("cursor");
+    const QStringList invalida{pergunta(u"RAÇA/COR INVÁLIDA"_s)};
+    QTest::newRow("31/03/2023 aceita") << u"31032023"_s << QStringList() << Resposta::Nao << u"EdtEtnia"_s;
+    QTest::newRow("01/04/2023 Não volta") << u"01042023"_s << invalida << Resposta::Nao << u"EdtRacaCor"_s;
+    QTest::newRow("01/04/2023 Sim fica") << u"01042023"_s << invalida << Resposta::Sim << u"EdtEtnia"_s;
+}
+
+void TstDigitacao::racaCor99()
+{
+    QFETCH(QString, admissao);
+    QFETCH(QStringList, mensagens);
+    QFETCH(Resposta, resposta);
+    QFETCH(QString, cursor);
+    auto f = novo(admissao);
+    QVERIFY(f->NaDigitacao());
+    inst.mensagens.respostas = {resposta};
+    digitaESai(f->PagUsuario->EdtRacaCor, u"99"_s);
+    QCOMPARE(inst.mensagens.textos(), mensagens);
+    for (const Mensagem &m : std::as_const(inst.mensagens.mostradas)) {
+        QCOMPARE(m.titulo, u"AVISO"_s);
+        QCOMPARE(m.botoes, Botoes::SimNao);
+        QCOMPARE(m.padrao, Resposta::Nao);
+    }
+    QCOMPARE(focado(), cursor);
+    QCOMPARE(vermelho(f->PagUsuario->EdtRacaCor), !mensagens.isEmpty());
+    QCOMPARE(f->DMAtendimento.ClntCadastroAtendimento.Texto(u"CO_RACA_COR"_s), u"99"_s);
+    // "Sem informação" gives no ethnicity of its own.
+    QCOMPARE(f->PagUsuario->EdtEtnia->text(), QString());
+}
+
+void TstDigitacao::completaCodigos_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QString>("cursor");
+    QTest::newRow("raça/cor 1") << u"EdtRacaCor"_s << u"1"_s << u"01"_s << u"CO_RACA_COR"_s << u"BRANCA"_s
+                                << u"EdtNomeMae"_s;
+    QTest::newRow("nacionalidade 10") << u"EdtNacionalidade"_s << u"10"_s << u"010"_s << u"CO_NACIONALIDADE"_s
+                                      << u"BRASILEIRO"_s << u"EdtRacaCor"_s;
+    QTest::newRow("logradouro 8") << u"EdtTipoLogradouro"_s << u"8"_s << u"008"_s << u"CO_TIPO_LOGRADOURO"_s
+                                  << u"AVENIDA"_s << u"EdtEndereco"_s;
+    QTest::newRow("etnia 12") << u"EdtEtnia"_s << u"12"_s << u"0012"_s << u"CO_ETNIA"_s << u"ARUA"_s
+                              << u"EdtNomeMae"_s;
+    QTest::newRow("origem 3") << u"EdtOrigem"_s << u"3"_s << u"03"_s << u"CO_PACIENTE_ORIGEM"_s
+                              << u"ATENCAO BASICA"_s << u"EdtCIDPrincipal"_s;
+    QTest::newRow("origem 03 já completa") << u"EdtOrigem"_s << u"03"_s << u"03"_s << u"CO_PACIENTE_ORIGEM"_s
+                                           << u"ATENCAO BASICA"_s << u"EdtCIDPrincipal"_s;
+}
+
+void TstDigitacao::completaCodigos()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, digitado);
+    QFETCH(QString, codigo);
+    QFETCH(QString, coluna);
+    QFETCH(QString, descricao);
+    QFETCH(QString, cursor);
+    auto f = novo();
+    // An indigenous Brazilian, whose ethnicity is typed.
+    f->PagUsuario->EdtNacionalidade->setText(u"010"_s);
+    f->PagUsuario->EdtRacaCor->setText(u"05"_s);
+    auto *e = f->findChild<QLineEdit *>(campo);
+    QVERIFY(e);
+    if (campo == u"EdtOrigem")
+        f->PgcDigitacao->setCurrentWidget(f->PagAtendimento);
+    if (campo == u"EdtRacaCor")
+        f->PagUsuario->EdtEtnia->clear();
+    digitaESai(e, digitado);
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    QCOMPARE(e->text(), codigo);
+    QCOMPARE(f->DMAtendimento.ClntCadastroAtendimento.Texto(coluna), codigo);
+    QCOMPARE(f->findChild<QLineEdit *>(u"EdtDs"_s + campo.mid(3))->text(), descricao);
+    QCOMPARE(focado(), cursor);
+    QVERIFY(!vermelho(e));
+    // A race/colour other than indigenous skips the ethnicity, filled.
+    if (campo == u"EdtRacaCor")
+        QCOMPARE(f->PagUsuario->EdtEtnia->text(), u"0000"_s);
+}
+
+void TstDigitacao::codigoNaoNumerico_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("corrigido");
+    QTest::newRow("nacionalidade") << u"EdtNacionalidade"_s << u"BR"_s << u"10"_s;
+    QTest::newRow("raça/cor") << u"EdtRacaCor"_s << u"X"_s << u"1"_s;
+    QTest::newRow("logradouro") << u"EdtTipoLogradouro"_s << u"R1"_s << u"81"_s;
+    QTest::newRow("número com espaço") << u"EdtTipoLogradouro"_s << u"8 1"_s << u"8"_s;
+}
+
+// A code that must be a number and is not: a warning in the system's own
+// words, the cursor back, what was typed kept.
+void TstDigitacao::codigoNaoNumerico()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, digitado);
+    QFETCH(QString, corrigido);
+    auto f = novo();
+    auto *e = f->findChild<QLineEdit *>(campo);
+    digitaESai(e, digitado);
+    QCOMPARE(inst.mensagens.textos(), QStringList{TextoCodigoNaoNumerico});
+    QCOMPARE(inst.mensagens.mostradas.first().titulo, u"AVISO"_s);
+    QCOMPARE(inst.mensagens.mostradas.first().icone, Icone::Aviso);
+    QCOMPARE(QApplication::focusWidget(), e);
+    QVERIFY(vermelho(e));
+    QCOMPARE(e->text(), digitado);
+    // Mended, it passes and turns white.
+    inst.mensagens.limpa();
+    digitaESai(e, corrigido);
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    QVERIFY(!vermelho(e));
+    QVERIFY(QApplication::focusWidget() != e);
+}
+
+void TstDigitacao::responsavel_data()
+{
+    QTest::addColumn<QString>("nascimento");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("depois");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::newRow("18 pelo ano, sem responsável")
+        << u"31/12/2008"_s << QString() << u"JOSE DOS SANTOS"_s << QStringList();
+    QTest::newRow("adulto mantém o seu") << u"31/12/2008"_s << u"CARLOS"_s << u"CARLOS"_s << QStringList();
+    QTest::newRow("17 pelo ano: a mãe")
+        << u"01/01/2009"_s << u"CARLOS"_s << u"ANA DOS SANTOS"_s << QStringList();
+    QTest::newRow("menor sem responsável")
+        << u"01/01/2009"_s << QString() << u"ANA DOS SANTOS"_s << QStringList();
+    QTest::newRow("nascimento inválido") << u"31/02/2009"_s << u"CARLOS"_s << u"CARLOS"_s
+                                         << QStringList{pergunta(u"DATA DE NASCIMENTO INVÁLIDA"_s)};
+}
+
+// The responsible person follows from the mother's name and the age on the
+// session date, counted by calendar years.
+void TstDigitacao::responsavel()
+{
+    QFETCH(QString, nascimento);
+    QFETCH(QString, antes);
+    QFETCH(QString, depois);
+    QFETCH(QStringList, mensagens);
+    inst.dm->DataSessao = QDate(2026, 1, 1);
+    auto f = novo(u"01012026"_s);
+    TPagUsuario *u = f->PagUsuario;
+    u->EdtNome->setText(u"JOSE DOS SANTOS"_s);
+    u->MskNascimento->setText(nascimento);
+    u->EdtNomeResponsavel->setText(antes);
+    digitaESai(u->EdtNomeMae, u"ANA DOS SANTOS"_s);
+    QCOMPARE(inst.mensagens.textos(), mensagens);
+    QCOMPARE(u->EdtNomeResponsavel->text(), depois);
+    QCOMPARE(f->DMAtendimento.ClntCadastroAtendimento.Texto(u"NO_PACIENTE_RESPONSAVEL"_s), depois);
+    if (!mensagens.isEmpty()) {
+        // "Não" takes the cursor to the birth date, marked.
+        QCOMPARE(QApplication::focusWidget(), u->MskNascimento);
+        QVERIFY(vermelho(u->MskNascimento));
+        return;
+    }
+    QCOMPARE(QApplication::focusWidget(), u->EdtNomeResponsavel);
+    // A minor's is the mother's again each time her name is left.
+    solta(*f);
+    digitaESai(u->EdtNomeResponsavel, u"OUTRA PESSOA"_s);
+    digitaESai(u->EdtNomeMae, u"ANA DOS SANTOS"_s);
+    const bool menor = depois == u"ANA DOS SANTOS";
+    QCOMPARE(u->EdtNomeResponsavel->text(), menor ? depois : u"OUTRA PESSOA"_s);
+}
+
+void TstDigitacao::etnia_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("raca");
+    QTest::addColumn<QString>("nacionalidade");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QStringList>("mensagens");
+    const QString comRaca = pergunta(u"ETNIA INCOMPATÍVEL COM RAÇA/COR"_s);
+    const QString comNacionalidade = pergunta(u"ETNIA INCOMPATIVEL COM NACIONALIDADE"_s);
+    QTest::newRow("vazia, brasileiro sem raça")
+        << QString() << QString() << u"010"_s << u"0000"_s << QStringList{comRaca};
+    QTest::newRow("vazia, brasileiro indígena")
+        << QString() << u"05"_s << u"010"_s << u"0000"_s << QStringList{comRaca};
+    QTest::newRow("vazia, brasileiro branco")
+        << QString() << u"01"_s << u"010"_s << u"0000"_s << QStringList();
+    QTest::newRow("vazia, estrangeiro sem raça")
+        << QString() << QString() << u"020"_s << u"0000"_s << QStringList();
+    QTest::newRow("12, indígena brasileiro") << u"12"_s << u"05"_s << u"010"_s << u"0012"_s << QStringList();
+    QTest::newRow("12, indígena estrangeiro")
+        << u"12"_s << u"05"_s << u"020"_s << u"0012"_s << QStringList{comNacionalidade};
+    QTest::newRow("99, indígena estrangeiro") << u"99"_s << u"05"_s << u"020"_s << u"0099"_s
+                                              << QStringList{comNacionalidade, pergunta(u"ETNIA INVÁLIDA"_s)};
+    QTest::newRow("12, branco") << u"12"_s << u"01"_s << u"010"_s << u"0012"_s << QStringList{comRaca};
+}
+
+void TstDigitacao::etnia()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, raca);
+    QFETCH(QString, nacionalidade);
+    QFETCH(QString, codigo);
+    QFETCH(QStringList, mensagens);
+    auto f = novo();
+    TPagUsuario *u = f->PagUsuario;
+    u->EdtNacionalidade->setText(nacionalidade);
+    u->EdtRacaCor->setText(raca);
+    // Every doubt kept, so that each is asked.
+    inst.mensagens.respostas = QList<Resposta>(mensagens.size(), Resposta::Sim);
+    digitaESai(u->EdtEtnia, digitado);
+    QCOMPARE(inst.mensagens.textos(), mensagens);
+    QCOMPARE(u->EdtEtnia->text(), codigo);
+    QCOMPARE(f->DMAtendimento.ClntCadastroAtendimento.Texto(u"CO_ETNIA"_s), codigo);
+    QCOMPARE(vermelho(u->EdtEtnia), !mensagens.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), u->EdtNomeMae);
+}
+
+// -------------------------------------------------- the attendance sub-page
+
+void TstDigitacao::destino_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<bool>("fechadaAntes");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<bool>("conclusao");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<QString>("cursor");
+    QTest::newRow("vazio é 00") << QString() << false << u"00"_s << false << QStringList()
+                                << u"BtnAvancarAtendimento"_s;
+    QTest::newRow("0 é 00") << u"0"_s << false << u"00"_s << false << QStringList()
+                            << u"BtnAvancarAtendimento"_s;
+    QTest::newRow("2 abre a conclusão")
+        << u"2"_s << true << u"02"_s << true << QStringList() << u"MskDataConclusao"_s;
+    QTest::newRow("inexistente") << u"9"_s << false << u"09"_s << true
+                                 << QStringList{pergunta(u"CÓDIGO DO DESTINO INVÁLIDO"_s)} << u"EdtDestino"_s;
+}
+
+void TstDigitacao::destino()
+{
+    QFETCH(QString, digitado);
+    QFETCH(bool, fechadaAntes);
+    QFETCH(QString, codigo);
+    QFETCH(bool, conclusao);
+    QFETCH(QStringList, mensagens);
+    QFETCH(QString, cursor);
+    auto f = novo();
+    TPagAtendimento *a = f->PagAtendimento;
+    const BufferAtendimento &r = f->DMAtendimento.ClntCadastroAtendimento;
+    f->PgcDigitacao->setCurrentWidget(a);
+    // A closing date typed before.
+    digitaESai(a->MskDataConclusao, u"20012026"_s);
+    QCOMPARE(r.Valor(u"DT_ENCERRAMENTO"_s).toDate(), QDate(2026, 1, 20));
+    a->MskDataConclusao->setEnabled(!fechadaAntes);
+    solta(*f);
+    digitaESai(a->EdtDestino, digitado);
+    QCOMPARE(inst.mensagens.textos(), mensagens);
+    QCOMPARE(a->EdtDestino->text(), codigo);
+    QCOMPARE(r.Texto(u"CO_PACIENTE_DESTINO"_s), codigo);
+    QCOMPARE(a->MskDataConclusao->isEnabled(), conclusao);
+    QCOMPARE(focado(), cursor);
+    // No destination, nothing to close: the date is gone from the record.
+    QCOMPARE(CampoVazio(a->MskDataConclusao), !conclusao);
+    QCOMPARE(r.Valor(u"DT_ENCERRAMENTO"_s).isNull(), !conclusao);
+}
+
+void TstDigitacao::datasEmBranco_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("nascimento") << u"MskNascimento"_s << QString() << u"DATA DE NASCIMENTO INVÁLIDA!"_s;
+    QTest::newRow("nascimento 31/02")
+        << u"MskNascimento"_s << u"31022000"_s << u"DATA DE NASCIMENTO INVÁLIDA!"_s;
+    QTest::newRow("nascimento depois da admissão")
+        << u"MskNascimento"_s << u"11012026"_s << u"DATA DE NASCIMENTO MAIOR QUE A DATA DA INTERNAÇÃO!"_s;
+    QTest::newRow("conclusão") << u"MskDataConclusao"_s << QString() << u"DATA INVÁLIDA!"_s;
+    QTest::newRow("conclusão com um dígito") << u"MskDataConclusao"_s << u"1"_s << u"DATA INVÁLIDA!"_s;
+    QTest::newRow("realização") << u"MskDataRealizacao"_s << QString() << u"DATA DE REALIZAÇÃO INVÁLIDA!"_s;
+}
+
+// A date left blank or wrong is said so, and the cursor goes back to it.
+void TstDigitacao::datasEmBranco()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mensagem);
+    auto f = novo();
+    auto *e = f->findChild<QLineEdit *>(campo);
+    for (QWidget *p = e; p; p = p->parentWidget())
+        if (f->PgcDigitacao->indexOf(p) >= 0)
+            f->PgcDigitacao->setCurrentWidget(p);
+    digitaESai(e, digitado);
+    QCOMPARE(inst.mensagens.textos(), QStringList{mensagem});
+    QCOMPARE(inst.mensagens.mostradas.first().icone, Icone::Aviso);
+    QCOMPARE(QApplication::focusWidget(), e);
+    QVERIFY(vermelho(e));
+    // Left again while still wrong, said again.
+    inst.mensagens.limpa();
+    QTest::keyClick(e, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(inst.mensagens.textos(), QStringList{mensagem});
+    QCOMPARE(QApplication::focusWidget(), e);
+    // Leaving for Cancelar says nothing.
+    inst.mensagens.limpa();
+    QTest::mouseClick(f->BtnCancelar, Qt::LeftButton);
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"DESEJA CANCELAR O ATENDIMENTO?"_s});
+}
+
+// ------------------------------------------------------- the action editor
+
+void TstDigitacao::procedimento_data()
+{
+    QTest::addColumn<QString>("procedimento");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QStringList>("servicos");
+    QTest::addColumn<QStringList>("classificacoes");
+    QTest::addColumn<bool>("autorizacao");
+    const QStringList naoEncontrado{u"PROCEDIMENTO NÃO ENCONTRADO!\nO PROCEDIMENTO PODE NÃO SER JUVO."_s};
+    const QStringList servicos{u"115-SERVICO DE ATENCAO PSICOSSOCIAL"_s, u"120-SERVICO DE URGENCIA"_s};
+    const QStringList classificacoes{u"001-CAPS I"_s, u"002-CAPS II"_s};
+    QTest::newRow("de outro documento")
+        << ProcedimentoOutroDocumento << naoEncontrado << QString() << servicos << classificacoes << false;
+    QTest::newRow("inexistente") << u"0301999999"_s << naoEncontrado << QString() << servicos
+                                 << classificacoes << false;
+    QTest::newRow("com serviços") << Procedimento1 << QStringList()
+                                  << u"ACOLHIMENTO DIURNO DE PACIENTE EM CAPS"_s << servicos << classificacoes
+                                  << false;
+    QTest::newRow("sem serviços") << Procedimento2 << QStringList() << u"ATENDIMENTO INDIVIDUAL EM CAPS"_s
+                                  << QStringList() << QStringList() << false;
+    QTest::newRow("exige autorização")
+        << ProcedimentoExigente << QStringList() << u"ATENDIMENTO EM PSIQUIATRIA COM AUTORIZACAO"_s
+        << servicos << classificacoes << true;
+}
+
+void TstDigitacao::procedimento()
+{
+    QFETCH(QString, procedimento);
+    QFETCH(QStringList, mensagens);
+    QFETCH(QString, nome);
+    QFETCH(QStringList, servicos);
+    QFETCH(QStringList, classificacoes);
+    QFETCH(bool, autorizacao);
+    auto f = novo();
+    TPagAcoes *p = f->PagAcoes;
+    f->PgcDigitacao->setCurrentWidget(p);
+    QVERIFY(!p->LstServico->isEnabled());
+    QVERIFY(!p->MskAutorizacao->isEnabled());
+    // Another procedure found before, with its lists.
+    digitaESai(p->MskProcedimento, Procedimento1);
+    solta(*f);
+    digitaESai(p->MskProcedimento, procedimento);
+    QCOMPARE(inst.mensagens.textos(), mensagens);
+    QCOMPARE(p->EdtNomeProcedimento->text(), nome);
+    QCOMPARE(QApplication::focusWidget(), mensagens.isEmpty() ? p->MskDataRealizacao : p->MskProcedimento);
+    QCOMPARE(vermelho(p->MskProcedimento), !mensagens.isEmpty());
+    QStringList s, c;
+    for (int i = 0; i < p->LstServico->count(); ++i)
+        s << p->LstServico->itemText(i);
+    for (int i = 0; i < p->LstClassificacao->count(); ++i)
+        c << p->LstClassificacao->itemText(i);
+    QCOMPARE(s, servicos);
+    QCOMPARE(c, classificacoes);
+    QCOMPARE(p->LstServico->isEnabled(), !servicos.isEmpty());
+    QCOMPARE(p->LstClassificacao->isEnabled(), !servicos.isEmpty());
+    QCOMPARE(p->MskAutorizacao->isEnabled(), autorizacao);
+    if (!mensagens.isEmpty())
+        return;
+    // The line takes the lists' entries as shown: none when there are none.
+    digita(u"12012026"_s);
+    digita(u"1"_s);
+    p->BtnInserirLinha->click();
+    QCOMPARE(f->DMAtendimento.ClntCadastroAtendimento.QuantidadeAcoes(), 1);
+    const QVariantMap l = f->DMAtendimento.ClntCadastroAtendimento.Acoes().first().valores;
+    QCOMPARE(l.value(u"CO_SERVICO"_s).toString(), servicos.isEmpty() ? QString() : u"115"_s);
+    QCOMPARE(l.value(u"CO_CLASSIFICACAO"_s).toString(), servicos.isEmpty() ? QString() : u"001"_s);
+}
+
+void TstDigitacao::cbo_data()
+{
+    QTest::addColumn<QString>("procedimento");
+    QTest::addColumn<QString>("cbo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("descricao");
+    QTest::newRow("não exigido, vazio") << Procedimento1 << QString() << QString() << QString();
+    QTest::newRow("exigido, vazio") << ProcedimentoExigente << QString() << u"PROCEDIMENTO EXIGE CBO!"_s
+                                    << QString();
+    QTest::newRow("não exigido, compatível")
+        << Procedimento1 << CBOPsicologo << QString() << u"PSICOLOGO CLINICO"_s;
+    QTest::newRow("não exigido, incompatível")
+        << Procedimento1 << CBOEnfermeiro << u"CBO INCOMPATÍVEL COM PROCEDIMENTO!"_s << u"ENFERMEIRO"_s;
+    QTest::newRow("inexistente") << Procedimento1 << u"999999"_s << u"CBO INVÁLIDO!"_s << QString();
+    QTest::newRow("exigido, compatível")
+        << ProcedimentoExigente << CBOPsiquiatra << QString() << u"MEDICO PSIQUIATRA"_s;
+}
+
+void TstDigitacao::cbo()
+{
+    QFETCH(QString, procedimento);
+    QFETCH(QString, cbo);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, descricao);
+    auto f = novo();
+    TPagAcoes *p = f->PagAcoes;
+    f->PgcDigitacao->setCurrentWidget(p);
+    digitaESai(p->MskProcedimento, procedimento);
+    solta(*f);
+    digitaESai(p->EdtCBO, cbo);
+    QCOMPARE(inst.mensagens.textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    QCOMPARE(QApplication::focusWidget(), mensagem.isEmpty() ? p->EdtEquipe : p->EdtCBO);
+    QCOMPARE(vermelho(p->EdtCBO), !mensagem.isEmpty());
+    QCOMPARE(p->EdtDsCBO->text(), descricao);
+}
+
+void TstDigitacao::quantidadeVazia()
+{
+    auto f = novo();
+    TPagAcoes *p = f->PagAcoes;
+    const BufferAtendimento &r = f->DMAtendimento.ClntCadastroAtendimento;
+    f->PgcDigitacao->setCurrentWidget(p);
+    digitaESai(p->MskProcedimento, Procedimento2);
+    // Never left empty (the mouse went from the date to the button):
+    // Inserir Linha asks for it.
+    QTest::keyClicks(p->MskDataRealizacao, u"12012026"_s);
+    QTest::mouseClick(p->BtnInserirLinha, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"QUANTIDADE NÃO INFORMADA!"_s});
+    QCOMPARE(QApplication::focusWidget(), p->EdtQuantidade);
+    QVERIFY(vermelho(p->EdtQuantidade));
+    QCOMPARE(r.QuantidadeAcoes(), 0);
+    // Left empty, it is none.
+    inst.mensagens.limpa();
+    QCOMPARE(QApplication::focusWidget(), p->EdtQuantidade);
+    digita(QString());
+    QCOMPARE(p->EdtQuantidade->text(), u"0"_s);
+    QVERIFY(!vermelho(p->EdtQuantidade));
+    solta(*f);
+    QTest::mouseClick(p->BtnInserirLinha, Qt::LeftButton);
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    QCOMPARE(r.QuantidadeAcoes(), 1);
+    QCOMPARE(r.Acoes().first().valores.value(u"NU_QUANTIDADE"_s), QVariant(0));
+}
+
+void TstDigitacao::linhaRecusada_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("quantidade");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("quantidade com letra")
+        << u"12012026"_s << u"1A"_s << u"EdtQuantidade"_s << u"QUANTIDADE INVÁLIDA!"_s;
+    QTest::newRow("quantidade com espaço")
+        << u"12012026"_s << u"1 2"_s << u"EdtQuantidade"_s << u"QUANTIDADE INVÁLIDA!"_s;
+    QTest::newRow("data nunca digitada")
+        << QString() << u"1"_s << u"MskDataRealizacao"_s << u"DATA DE REALIZAÇÃO INVÁLIDA!"_s;
+    QTest::newRow("data incompleta") << u"1201"_s << u"1"_s << u"MskDataRealizacao"_s
+                                     << u"DATA DE REALIZAÇÃO INVÁLIDA!"_s;
+}
+
+// What the line cannot hold is refused with a message when it is stored;
+// nothing is posted and the cursor goes to the value.
+void TstDigitacao::linhaRecusada()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, quantidade);
+    QFETCH(QString, campo);
+    QFETCH(QString, mensagem);
+    auto f = novo();
+    TPagAcoes *p = f->PagAcoes;
+    f->PgcDigitacao->setCurrentWidget(p);
+    digitaESai(p->MskProcedimento, Procedimento1);
+    // The date is typed where the clerk's mouse put the cursor, never left.
+    p->MskDataRealizacao->setCursorPosition(0);
+    QTest::keyClicks(p->MskDataRealizacao, data);
+    p->EdtQuantidade->setFocus();
+    QTest::keyClicks(p->EdtQuantidade, quantidade);
+    f->Campos->Mostra();
+    solta(*f);
+    p->BtnInserirLinha->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(inst.mensagens.textos(), QStringList{mensagem});
+    QCOMPARE(inst.mensagens.mostradas.first().titulo, u"AVISO"_s);
+    QCOMPARE(focado(), campo);
+    QVERIFY(vermelho(f->findChild<QWidget *>(campo)));
+    QCOMPARE(f->DMAtendimento.ClntCadastroAtendimento.QuantidadeAcoes(), 0);
+    QCOMPARE(f->DMAtendimento.ContadorLinhas, 0);
+    QCOMPARE(p->BtnInserirLinha->text(), u"Inserir Linha"_s);
+}
+
+void TstDigitacao::dataRealizacao_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("no dia da conclusão") << u"31012026"_s << QString();
+    QTest::newRow("um dia depois") << u"01022026"_s << u"DATA DE REALIZAÇÃO MAIOR QUE A DATA DA CONCLUSÃO!"_s;
+    QTest::newRow("no dia da admissão") << u"10012026"_s << QString();
+    QTest::newRow("um dia antes") << u"09012026"_s << u"DATA DE REALIZAÇÃO MENOR QUE A DATA DA ADMISSÃO!"_s;
+}
+
+void TstDigitacao::dataRealizacao()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, mensagem);
+    auto f = novo();
+    TPagAtendimento *a = f->PagAtendimento;
+    f->PgcDigitacao->setCurrentWidget(a);
+    digitaESai(a->EdtDestino, u"02"_s);
+    digita(u"31012026"_s);
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    TPagAcoes *p = f->PagAcoes;
+    f->PgcDigitacao->setCurrentWidget(p);
+    digitaESai(p->MskProcedimento, Procedimento1);
+    digitaESai(p->MskDataRealizacao, data);
+    QCOMPARE(inst.mensagens.textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    QCOMPARE(QApplication::focusWidget(), mensagem.isEmpty() ? p->EdtQuantidade : p->MskDataRealizacao);
+    QCOMPARE(vermelho(p->MskDataRealizacao), !mensagem.isEmpty());
+}
+
+// Until its first save a record is on the screen only: deleting one of its
+// lines renumbers the rest and writes nothing.
+void TstDigitacao::excluiLinhaNaoGravada()
+{
+    Banco &b = inst.dm->BDJUVO;
+    auto f = novo();
+    TPagAcoes *p = f->PagAcoes;
+    // No line yet.
+    p->GrdAcoes->setFocus();
+    QTest::keyClick(p->GrdAcoes, Qt::Key_Delete);
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"NÃO EXISTE REGISTRO PARA SER EXCLUÍDO!"_s});
+    solta(*f);
+    for (const QString &procedimento : {Procedimento1, Procedimento2, Procedimento1})
+        digitaLinha(*f, procedimento, u"12012026"_s, u"1"_s);
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    QCOMPARE(p->Acoes->rowCount(), 3);
+    const auto coluna = [p](int c) {
+        QStringList l;
+        for (int i = 0; i < p->Acoes->rowCount(); ++i)
+            l << p->Acoes->index(i, c).data().toString();
+        return l;
+    };
+    QCOMPARE(coluna(0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    // The second deleted by its key; "Não" first keeps it.
+    p->GrdAcoes->setFocus();
+    p->GrdAcoes->setCurrentIndex(p->Acoes->index(1, 0));
+    inst.mensagens.respostas = {Resposta::Nao};
+    QTest::keyClick(p->GrdAcoes, Qt::Key_Delete);
+    QCOMPARE(p->Acoes->rowCount(), 3);
+    QTest::keyClick(p->GrdAcoes, Qt::Key_Delete);
+    QCOMPARE(inst.mensagens.textos(), (QStringList{u"DESEJA EXCLUIR O REGISTRO SELECIONADO?"_s,
+                                                   u"DESEJA EXCLUIR O REGISTRO SELECIONADO?"_s}));
+    QCOMPARE(inst.mensagens.mostradas.first().padrao, Resposta::Sim);
+    QCOMPARE(coluna(0), (QStringList{u"1"_s, u"2"_s}));
+    QCOMPARE(coluna(1).size(), 2);
+    QCOMPARE(f->DMAtendimento.ContadorLinhas, 2);
+    QCOMPARE(p->GrdAcoes->currentIndex().row(), 1);
+    // Nothing of the record reached the database.
+    QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO"_s).toInt(), 0);
+    QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO_ACOES"_s).toInt(), 0);
+    QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_PACIENTE"_s).toInt(), 0);
+    // The next line is the third.
+    solta(*f);
+    digitaLinha(*f, Procedimento2, u"13012026"_s, u"2"_s);
+    QCOMPARE(coluna(0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    // Abandoned, the record leaves nothing behind.
+    inst.mensagens.respostas = {Resposta::Sim};
+    QTest::mouseClick(f->BtnCancelar, Qt::LeftButton);
+    QVERIFY(!f->NaDigitacao());
+    QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO"_s).toInt(), 0);
+    QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO_ACOES"_s).toInt(), 0);
+}
+
+// A stored record loses the deleted line in the database at once; the rest
+// are numbered again at the save.
+void TstDigitacao::excluiLinhaGravada()
+{
+    Banco &b = inst.dm->BDJUVO;
+    InserePaciente(b, {});
+    Atendimento a;
+    a.linhas = {1, 2, 3};
+    Insere(b, a);
+    auto f = janela();
+    f->Editar();
+    QVERIFY(f->NaDigitacao());
+    TPagAcoes *p = f->PagAcoes;
+    f->PagUsuario->EdtProntuario->setText(u"MUDADO"_s);
+    f->PgcDigitacao->setCurrentWidget(p);
+    p->GrdAcoes->setFocus();
+    p->GrdAcoes->setCurrentIndex(p->Acoes->index(1, 0));
+    QTest::keyClick(p->GrdAcoes, Qt::Key_Delete);
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"DESEJA EXCLUIR O REGISTRO SELECIONADO?"_s});
+    const QString linhas = u"SELECT NU_LINHA, CO_PROCEDIMENTO FROM TB_ATENDIMENTO_ACOES ORDER BY NU_LINHA"_s;
+    QCOMPARE(Linhas(b, linhas), (QList<QVariantList>{{1, Procedimento1}, {3, Procedimento1}}));
+    // The other change waits for the save.
+    QCOMPARE(Valor(b, u"SELECT NU_PRONTUARIO FROM TB_ATENDIMENTO"_s).toString(), u"A-1"_s);
+    QCOMPARE(f->DMAtendimento.ContadorLinhas, 2);
+    QCOMPARE(p->Acoes->index(1, 0).data().toString(), u"2"_s);
+    inst.mensagens.limpa();
+    QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"CONCLUÍDO COM SUCESSO!"_s});
+    QCOMPARE(Linhas(b, linhas), (QList<QVariantList>{{1, Procedimento1}, {2, Procedimento1}}));
+    QCOMPARE(Valor(b, u"SELECT NU_PRONTUARIO FROM TB_ATENDIMENTO"_s).toString(), u"MUDADO"_s);
+}
+
+// A stored line opened for alteration shows its own service and
+// classification, and what its own procedure requires.
+void TstDigitacao::alteraLinhaGravada()
+{
+    Banco &b = inst.dm->BDJUVO;
+    InserePaciente(b, {});
+    Atendimento a;
+    a.linhas = {1, 2};
+    Insere(b, a);
+    // Neither line holds the first entries of its lists.
+    b.iniciaTransacao();
+    b.executa(u"UPDATE TB_ATENDIMENTO_ACOES SET CO_CLASSIFICACAO = '002' WHERE NU_LINHA = 1"_s);
+    b.executa(u"UPDATE TB_ATENDIMENTO_ACOES SET CO_PROCEDIMENTO = :P, CO_SERVICO = '120', "
+              u"CO_CLASSIFICACAO = '001' WHERE NU_LINHA = 2"_s,
+              {{u"P"_s, ProcedimentoExigente}});
+    b.confirmaRetendo();
+    auto f = janela();
+    f->Editar();
+    TPagAcoes *p = f->PagAcoes;
+    f->PgcDigitacao->setCurrentWidget(p);
+    // The last procedure found asks for nothing.
+    digitaESai(p->MskProcedimento, Procedimento2);
+    QVERIFY(!f->ExigeCBO);
+    QVERIFY(!p->MskAutorizacao->isEnabled());
+    solta(*f);
+    const QRect celula = p->GrdAcoes->visualRect(p->Acoes->index(1, 2));
+    QTest::mouseDClick(p->GrdAcoes->viewport(), Qt::LeftButton, {}, celula.center());
+    QCoreApplication::processEvents();
+    QCOMPARE(p->BtnInserirLinha->text(), u"Alterar Linha"_s);
+    QCOMPARE(p->BtnCancelarLinha->text().remove(u'&'), u"Cancelar Alteração"_s);
+    QCOMPARE(RetiraMascara(p->MskProcedimento->text()), ProcedimentoExigente);
+    QCOMPARE(p->EdtNomeProcedimento->text(), u"ATENDIMENTO EM PSIQUIATRIA COM AUTORIZACAO"_s);
+    QVERIFY(!p->MskProcedimento->isEnabled());
+    QVERIFY(!p->BtnProcedimento->isEnabled());
+    QVERIFY(!p->GrdAcoes->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), p->MskDataRealizacao);
+    QCOMPARE(p->MskDataRealizacao->text(), u"12/01/2026"_s);
+    QCOMPARE(p->EdtQuantidade->text(), u"1"_s);
+    QCOMPARE(p->EdtCNSProfissional->text(), CNSProfissional);
+    QCOMPARE(p->EdtCBO->text(), CBOPsiquiatra);
+    QCOMPARE(p->EdtDsCBO->text(), u"MEDICO PSIQUIATRA"_s);
+    QCOMPARE(p->EdtLocal->text(), u"C"_s);
+    QCOMPARE(p->LstServico->currentData().toString(), u"120"_s);
+    QCOMPARE(p->LstClassificacao->currentData().toString(), u"001"_s);
+    QVERIFY(f->ExigeCBO);
+    QVERIFY(f->ExigeAutorizacao);
+    QVERIFY(p->MskAutorizacao->isEnabled());
+    QVERIFY(inst.mensagens.mostradas.isEmpty());
+    // The quantity changed, the rest walked through as it is.
+    digita(QString());
+    digita(u"5"_s);
+    QVERIFY(teclaAte(Qt::Key_Return, p->EdtLocal, {}, 6));
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    QTest::mouseClick(p->BtnInserirLinha, Qt::LeftButton);
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    QCOMPARE(p->BtnInserirLinha->text(), u"Inserir Linha"_s);
+    QVERIFY(p->MskProcedimento->isEnabled());
+    QVERIFY(p->GrdAcoes->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), p->MskProcedimento);
+    const BufferAtendimento &r = f->DMAtendimento.ClntCadastroAtendimento;
+    QCOMPARE(r.QuantidadeAcoes(), 2);
+    QCOMPARE(f->DMAtendimento.ContadorLinhas, 2);
+    QCOMPARE(p->Acoes->index(1, 3).data().toString(), u"5"_s);
+    // The first line by Enter on the grid: its own classification too.
+    p->GrdAcoes->setFocus();
+    p->GrdAcoes->setCurrentIndex(p->Acoes->index(0, 0));
+    QTest::keyClick(p->GrdAcoes, Qt::Key_Return);
+    QCOMPARE(p->LstServico->currentData().toString(), u"115"_s);
+    QCOMPARE(p->LstClassificacao->currentData().toString(), u"002"_s);
+    QVERIFY(!f->ExigeCBO);
+    QVERIFY(!p->MskAutorizacao->isEnabled());
+    // Abandoned: the editor is ready for a new line.
+    QTest::mouseClick(p->BtnCancelarLinha, Qt::LeftButton);
+    QCOMPARE(p->BtnInserirLinha->text(), u"Inserir Linha"_s);
+    QVERIFY(p->MskDataRealizacao->text().remove(u'/').trimmed().isEmpty());
+    QCOMPARE(p->LstServico->count(), 0);
+    QCOMPARE(QApplication::focusWidget(), p->MskProcedimento);
+    QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"CONCLUÍDO COM SUCESSO!"_s});
+    QCOMPARE(Linhas(b, u"SELECT NU_LINHA, CO_PROCEDIMENTO, NU_QUANTIDADE, CO_SERVICO, CO_CLASSIFICACAO "
+                       u"FROM TB_ATENDIMENTO_ACOES ORDER BY NU_LINHA"_s),
+             (QList<QVariantList>{{1, Procedimento1, 1, u"115"_s, u"002"_s},
+                                  {2, ProcedimentoExigente, 5, u"120"_s, u"001"_s}}));
+}
+
+// ------------------------------------------------------------- end to end
+
+// A whole attendance typed from the keyboard alone, the lookups answered
+// from the keyboard too; saved, opened again as it was typed, and found
+// without anything to say by the consistency rules.
+void TstDigitacao::atendimentoPeloTeclado()
+{
+    Banco &b = inst.dm->BDJUVO;
+    auto f = janela();
+    Consultas consultas;
+    consultas.escolhas = {
+        {u"TFrmLocalizaNacionalidade"_s, {u"CO_NACIONALIDADE"_s, u"010"_s}},
+        {u"TFrmLocalizaCEP"_s, {u"CO_CEP"_s, CEPSe}},
+        {u"TFrmLocalizaOrigemPSI"_s, {u"CO_ORIGEM_PSI"_s, u"03"_s}},
+        {u"TFrmLocalizaCID"_s, {u"CO_CID"_s, u"F200"_s}},
+        {u"TFrmLocalizaDestinoPSI"_s, {u"CO_DESTINO_PSI"_s, u"00"_s}},
+        {u"TFrmLocalizaProcedimento"_s, {u"CO_PROCEDIMENTO"_s, Procedimento1}},
+        {u"TFrmLocalizaProfissional"_s, {u"NU_CNS"_s, CNSProfissional}},
+        {u"TFrmLocalizaEquipe"_s, {u"CO_INE"_s, INE}},
+    };
+    f->ExecutaModal = consultas.responde();
+    TPagUsuario *u = f->PagUsuario;
+    TPagAtendimento *a = f->PagAtendimento;
+    TPagAcoes *p = f->PagAcoes;
+
+    // The key panel, then Incluir.
+    QCOMPARE(QApplication::focusWidget(), f->MskMes);
+    digita(QString(), Qt::Key_Home);
+    digita(u"012026"_s);
+    digita(CNES());
+    digita(CPF2);
+    digita(QString(), Qt::Key_Home);
+    digita(u"10012026"_s, Qt::Key_Tab);
+    QVERIFY(teclaAte(Qt::Key_Tab, f->BtnIncluir));
+    digita(QString());
+    QVERIFY(f->NaDigitacao());
+    QCOMPARE(QApplication::focusWidget(), u->EdtProntuario);
+
+    // "[ Identificação do Usuário ]"
+    digita(u"123"_s);
+    digita(u"JOSE DOS SANTOS"_s);
+    digita(u"M"_s);
+    digita(u"15051990"_s);
+    QCOMPARE(QApplication::focusWidget(), u->EdtNacionalidade);
+    digita(QString(), Qt::Key_F1);
+    QCOMPARE(QApplication::focusWidget(), u->EdtRacaCor);
+    digita(u"3"_s);
+    // Not indigenous: the ethnicity is filled and skipped.
+    QCOMPARE(QApplication::focusWidget(), u->EdtNomeMae);
+    digita(u"ANA DOS SANTOS"_s);
+    QCOMPARE(u->EdtNomeResponsavel->text(), u"JOSE DOS SANTOS"_s);
+    digita(QString());
+    QCOMPARE(QApplication::focusWidget(), u->MskCEP);
+    digita(QString(), Qt::Key_F1);
+    QCOMPARE(QApplication::focusWidget(), u->EdtTipoLogradouro);
+    digita(u"81"_s);
+    digita(u"RUA DAS FLORES"_s);
+    digita(u"120"_s);
+    digita(u"FUNDOS"_s);
+    digita(u"CENTRO"_s);
+    digita(u"11987654321"_s);
+    digita(QString());
+    digita(u"jose@ex.org"_s);
+    digita(u"N"_s);
+    QCOMPARE(QApplication::focusWidget(), u->BtnAvancar);
+    digita(QString());
+
+    // "[ Identificação do Atendimento ]"
+    QCOMPARE(f->PgcDigitacao->currentWidget(), static_cast<QWidget *>(a));
+    QCOMPARE(QApplication::focusWidget(), a->EdtOrigem);
+    digita(QString(), Qt::Key_F1);
+    QCOMPARE(QApplication::focusWidget(), a->EdtCIDPrincipal);
+    digita(QString(), Qt::Key_F1);
+    QCOMPARE(QApplication::focusWidget(), a->EdtCIDPrincipal);
+    digita(QString());
+    digita(QString());
+    digita(u"N"_s);
+    QCOMPARE(QApplication::focusWidget(), a->EdtDestino);
+    digita(QString(), Qt::Key_F1);
+    QCOMPARE(QApplication::focusWidget(), a->BtnAvancar);
+    QVERIFY(!a->MskDataConclusao->isEnabled());
+    digita(QString(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), a->ChkAlcool);
+    digita(QString(), Qt::Key_Space);
+    digita(QString(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), a->BtnAvancar);
+    digita(QString());
+
+    // "[ Dados das Ações Realizadas ]": a line with every lookup...
+    QCOMPARE(f->PgcDigitacao->currentWidget(), static_cast<QWidget *>(p));
+    QCOMPARE(QApplication::focusWidget(), p->MskProcedimento);
+    digita(QString(), Qt::Key_F1);
+    QCOMPARE(QApplication::focusWidget(), p->MskProcedimento);
+    digita(QString());
+    digita(u"12012026"_s);
+    digita(u"2"_s);
+    QCOMPARE(QApplication::focusWidget(), p->LstServico);
+    // The second service; its one classification follows it.
+    digita(QString(), Qt::Key_Down);
+    digita(QString());
+    QCOMPARE(p->LstClassificacao->count(), 1);
+    digita(QString(), Qt::Key_Down);
+    digita(QString());
+    QCOMPARE(QApplication::focusWidget(), p->EdtCNSProfissional);
+    digita(QString(), Qt::Key_F1);
+    digita(QString());
+    digita(CBOPsiquiatra);
+    QCOMPARE(QApplication::focusWidget(), p->EdtEquipe);
+    digita(QString(), Qt::Key_F1);
+    QCOMPARE(p->EdtNomeEquipe->text(), u"ESF VILA NOVA"_s);
+    QCOMPARE(p->EdtTipoEquipe->text(), u"70"_s);
+    digita(QString());
+    digita(u"C"_s);
+    QCOMPARE(QApplication::focusWidget(), p->BtnInserirLinha);
+    digita(QString());
+    // ... and one typed whole, of a procedure without services.
+    QCOMPARE(QApplication::focusWidget(), p->MskProcedimento);
+    digita(Procedimento2);
+    digita(u"15012026"_s);
+    digita(u"1"_s);
+    QCOMPARE(QApplication::focusWidget(), p->EdtCNSProfissional);
+    digita(CNSProfissional);
+    digita(QString());
+    digita(QString());
+    digita(u"T"_s);
+    digita(QString());
+    QCOMPARE(QApplication::focusWidget(), p->MskProcedimento);
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    QCOMPARE(consultas.abertas,
+             (QStringList{u"TFrmLocalizaNacionalidade"_s, u"TFrmLocalizaCEP"_s, u"TFrmLocalizaOrigemPSI"_s,
+                          u"TFrmLocalizaCID"_s, u"TFrmLocalizaDestinoPSI"_s, u"TFrmLocalizaProcedimento"_s,
+                          u"TFrmLocalizaProfissional"_s, u"TFrmLocalizaEquipe"_s}));
+
+    // Saved from the keyboard: back from the editor to Gravar.
+    const QMap<QString, QString> digitado = textosDaDigitacao(*f);
+    QVERIFY(teclaAte(Qt::Key_Tab, f->BtnGravar, Qt::ShiftModifier));
+    digita(QString());
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"CONCLUÍDO COM SUCESSO!"_s});
+    QVERIFY(!f->NaDigitacao());
+
+    // Opened again from the list, by the keyboard (back from the month):
+    // as it was typed.
+    QCOMPARE(QApplication::focusWidget(), f->MskMes);
+    QVERIFY(teclaAte(Qt::Key_Tab, f->GrdAtendimento, Qt::ShiftModifier));
+    digita(QString());
+    QVERIFY(f->NaDigitacao());
+    QCOMPARE(textosDaDigitacao(*f), digitado);
+
+    const int sq = f->DMAtendimento.ClntCadastroAtendimento.Valor(u"SQ_ATENDIMENTO"_s).toInt();
+    QCOMPARE(Linha(b,
+                   u"SELECT NU_PRONTUARIO, NO_PACIENTE, TP_SEXO, DT_NASCIMENTO, CO_NACIONALIDADE, "
+                   u"CO_RACA_COR, CO_ETNIA, NO_PACIENTE_MAE, NO_PACIENTE_RESPONSAVEL, CO_CEP, CO_MUNICIPIO, "
+                   u"SG_UF, CO_TIPO_LOGRADOURO, DS_EMAIL, CO_PACIENTE_ORIGEM, CO_CID_PRINCIPAL, "
+                   u"ST_COB_EST_SAUDE_FAMILIA, CO_PACIENTE_DESTINO, DT_ENCERRAMENTO, TP_DROGA, NU_CELULAR "
+                   u"FROM TB_ATENDIMENTO"_s),
+             (QVariantList{u"123"_s,
+                           u"JOSE DOS SANTOS"_s,
+                           u"M"_s,
+                           QDate(1990, 5, 15),
+                           u"010"_s,
+                           u"03"_s,
+                           u"0000"_s,
+                           u"ANA DOS SANTOS"_s,
+                           u"JOSE DOS SANTOS"_s,
+                           CEPSe,
+                           u"355030"_s,
+                           u"SP"_s,
+                           u"081"_s,
+                           u"jose@ex.org"_s,
+                           u"03"_s,
+                           u"F200"_s,
+                           u"N"_s,
+                           u"00"_s,
+                           QVariant(QMetaType::fromType<QDate>()),
+                           u"A"_s,
+                           u"11987654321"_s}));
+    QCOMPARE(Linhas(b, u"SELECT NU_LINHA, CO_PROCEDIMENTO, DT_REALIZACAO, NU_QUANTIDADE, CO_SERVICO, "
+                       u"CO_CLASSIFICACAO, NU_CNS_PROFISSIONAL, CO_CBO, CO_INE, CO_LOCAL_REALIZACAO "
+                       u"FROM TB_ATENDIMENTO_ACOES ORDER BY NU_LINHA"_s),
+             (QList<QVariantList>{{1, Procedimento1, QDate(2026, 1, 12), 2, u"120"_s, u"001"_s,
+                                   CNSProfissional, CBOPsiquiatra, INE, u"C"_s},
+                                  {2, Procedimento2, QDate(2026, 1, 15), 1,
+                                   QVariant(QMetaType::fromType<QString>()),
+                                   QVariant(QMetaType::fromType<QString>()), CNSProfissional,
+                                   QVariant(QMetaType::fromType<QString>()), u"0000000000"_s, u"T"_s}}));
+
+    // The consistency rules find nothing to say.
+    TDMConsistencia dmc(*inst.dm);
+    dmc.CarregaTabelas();
+    TConsistencia regras(dmc);
+    const bool achou = regras.ConsistirAtendimento(sq, Competencia);
+    dmc.Confirma();
+    QVERIFY(!achou);
+    QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_CONSISTENCIA"_s).toInt(), 0);
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"CONCLUÍDO COM SUCESSO!"_s});
+}
+
+QTEST_MAIN(TstDigitacao)
+#include "tst_digitacao.moc"
