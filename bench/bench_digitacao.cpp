@@ -1,11 +1,16 @@
 // Leaving the attendance window's fields whose check looks something up
-// (procedure, CBO, CID, postal code, professional's CNS), on a reference
-// database of realistic size: the synthetic table kit of bench_kit and
-// 1,000,000 postal codes. For each check, CONSULTAS random existing and
-// missing codes, timed twice: the core check alone, and the whole step in
-// the real window (the text set in its input and the cursor moved out with
-// Tab, the events processed until the cursor has settled). Prints the
-// median and the worst of each, and whether the worst is within 50 ms.
+// (procedure with its services and classifications, CBO, CID, postal code)
+// and the professional's CNS (checked by its digits alone, a yardstick),
+// on a reference database of realistic size: the synthetic table kit of
+// bench_kit and 1,000,000 postal codes, with 400 professionals. For each
+// field, CONSULTAS random existing and missing codes, timed twice: the core
+// check alone, and the whole step in the real window (the text set in its
+// input and the cursor moved out with Tab, the events processed until the
+// cursor has settled). Prints the median, the 95th percentile and the worst
+// of each, whether the worst is within 50 ms, and two yardsticks of the
+// machine's own stray delays: a bare round trip to the database and 1 ms of
+// work spun on the processor. With JUVO_SERVIDOR_TESTE set, the same again
+// with the databases reached through that Firebird server.
 //
 //     bench_digitacao [CONSULTAS]          (200 by default; offscreen)
 //     bench_digitacao --capturas PASTA     (on a display: xvfb-run -s "-screen 0 1366x768x24")
@@ -205,7 +210,18 @@ struct Tempos {
         std::sort(v.begin(), v.end());
         return v.isEmpty() ? 0 : v.at(v.size() / 2);
     }
+    // The time 95 lookups in 100 stay within: the worst apart from a few
+    // stray ones on a busy machine.
+    double p95() const
+    {
+        QList<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0 : v.at(std::min(v.size() - 1, v.size() * 95 / 100));
+    }
     double pior() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    // Which lookup was the worst, counted from 1 (the first meets the
+    // caches cold).
+    int qualPior() const { return int(std::max_element(ms.begin(), ms.end()) - ms.begin()) + 1; }
 };
 
 // A code typed into a check: existing or not.
@@ -217,7 +233,8 @@ struct Codigo {
 struct Campo {
     QString nome;
     QList<Codigo> codigos;
-    std::function<void(const QString &)> nucleo; // the core check alone
+    // The core check alone: true when it takes the code without a box.
+    std::function<bool(const QString &)> nucleo;
     QWidget *pagina;
     QLineEdit *entrada;
 };
@@ -249,48 +266,30 @@ bool saiDoCampo(QLineEdit *campo, const QString &texto, double &tempo)
     return true;
 }
 
-QString linhaDoRelatorio(const QString &nome, const Tempos &nucleo, const Tempos &janela, int achados,
-                         int total)
+// Besides the times: how many codes exist, how many the core check took
+// without a box, and how many boxes the window showed in all.
+QString linhaDoRelatorio(const QString &nome, const Tempos &nucleo, const Tempos &janela, int existentes,
+                         int aceitos, int caixas)
 {
     const bool dentro = nucleo.pior() <= kLimiteMs && janela.pior() <= kLimiteMs;
-    return u"  %1 %2 %3 %4 %5   %6/%7 existentes   %8"_s.arg(nome, -16)
+    const auto pior = [](const Tempos &t) { return u"%1 (%2)"_s.arg(t.pior(), 0, 'f', 2).arg(t.qualPior()); };
+    return u"  %1 %2 %3 %4 %5 %6 %7 %8 %9 %10   %11"_s.arg(nome, -16)
         .arg(nucleo.mediana(), 8, 'f', 2)
-        .arg(nucleo.pior(), 8, 'f', 2)
+        .arg(nucleo.p95(), 6, 'f', 2)
+        .arg(pior(nucleo), 12)
         .arg(janela.mediana(), 8, 'f', 2)
-        .arg(janela.pior(), 8, 'f', 2)
-        .arg(achados, 3)
-        .arg(total)
+        .arg(janela.p95(), 6, 'f', 2)
+        .arg(pior(janela), 12)
+        .arg(existentes, 10)
+        .arg(aceitos, 8)
+        .arg(caixas, 7)
         .arg(dentro ? u"sim"_s : u"NÃO"_s);
 }
 
-int benchmark(int consultas)
+// The five fields timed on the installation as it is connected.
+int mede(TDMJUVO &dm, MensagensGravadas &mensagens, const QStringList &profissionais, int consultas)
 {
-    MensagensGravadas mensagens; // every question takes its default answer
-    UsaServicoMensagens usa(&mensagens);
-    QTemporaryDir pasta;
-    TDMJUVO dm(pasta.filePath(u"INSTALACAO"_s));
-    if (!dm.Inicia()) {
-        fala(u"não foi possível criar a instalação: "_s + dm.UltimoErroConexao);
-        return 1;
-    }
-    QStringList profissionais;
-    try {
-        if (!carregaReferencia(dm, pasta.path(), profissionais))
-            return 1;
-    } catch (const ErroBanco &e) {
-        fala(u"erro na carga: "_s + e.texto());
-        return 1;
-    }
     const QString cmpt = dm.CompetenciaAtual;
-    {
-        // One attendance of the kit's competence, to be opened.
-        BaseAtendimento::Atendimento a;
-        a.movimento = a.mes = cmpt;
-        a.admissao = QDate::fromString(cmpt + u"02"_s, u"yyyyMMdd"_s);
-        a.linhas = {1, 2};
-        BaseAtendimento::Insere(dm.BDJUVO, a);
-    }
-
     TFrmCadastroAtendimento f;
     f.show();
     QApplication::setActiveWindow(&f);
@@ -334,7 +333,8 @@ int benchmark(int consultas)
                                                          .rightJustified(8, u'0')
                                                    : u"9"_s + digitos(g, 7);
                            }),
-                   [](const QString &c) { Digitacao::VerificaCEP(c); }, usuario, usuario->MskCEP});
+                   [](const QString &c) { return Digitacao::VerificaCEP(c).caixas.isEmpty(); }, usuario,
+                   usuario->MskCEP});
     campos.append({u"CID"_s,
                    sorteia(
                        [&] {
@@ -347,8 +347,8 @@ int benchmark(int consultas)
                            return g.bounded(2) ? KitSintetico::codigoCID(int(g.bounded(1400)) * 10 + 9)
                                                : u"Z9"_s + digitos(g, 2);
                        }),
-                   [](const QString &c) { Digitacao::VerificaCIDPrincipal(c); }, atendimento,
-                   atendimento->EdtCIDPrincipal});
+                   [](const QString &c) { return Digitacao::VerificaCIDPrincipal(c).caixas.isEmpty(); },
+                   atendimento, atendimento->EdtCIDPrincipal});
     campos.append({u"procedimento"_s,
                    sorteia([&] { return procedimentoDoKit(int(g.bounded(5000))); },
                            [&] {
@@ -363,10 +363,11 @@ int benchmark(int consultas)
                        // services and the first service's classifications.
                        const TDMAtendimento::DadosProcedimento d = f.DMAtendimento.LeProcedimento(p, cmpt);
                        if (!d.encontrado)
-                           return;
+                           return false;
                        const auto servicos = f.DMAtendimento.Servicos(cmpt, p);
                        if (!servicos.isEmpty())
                            f.DMAtendimento.Classificacoes(cmpt, servicos.first().codigo, p);
+                       return true;
                    },
                    acoes, acoes->MskProcedimento});
     campos.append({u"CBO"_s,
@@ -379,40 +380,68 @@ int benchmark(int consultas)
                        [&] { return u"9"_s + digitos(g, 5); }),
                    [&](const QString &c) {
                        QString descricao;
+                       // Found in the table, listed for the procedure or not.
                        Digitacao::VerificaCBO(c, true, procedimentoFixo, cmpt, &descricao);
+                       return !descricao.isEmpty();
                    },
                    acoes, acoes->EdtCBO});
     campos.append({u"CNS profissional"_s,
                    sorteia([&] { return profissionais.at(int(g.bounded(qsizetype(profissionais.size())))); },
                            [&] { return g.bounded(2) ? cnsAleatorio(g) : u"1"_s + digitos(g, 14); }),
-                   [](const QString &c) { Digitacao::VerificaCNSProfissional(c); }, acoes,
-                   acoes->EdtCNSProfissional});
+                   [](const QString &c) { return Digitacao::VerificaCNSProfissional(c).caixas.isEmpty(); },
+                   acoes, acoes->EdtCNSProfissional});
 
-    fala(u"\n%1 consultas por campo, metade de códigos existentes; tempos em ms"_s.arg(consultas));
-    fala(u"  %1 %2 %3 %4 %5%6   dentro de %7 ms"_s.arg(u"campo"_s, -16)
+    fala(u"%1 consultas por campo, metade de códigos existentes; tempos em ms"_s.arg(consultas));
+    fala(u"  %1 %2 %3 %4 %5 %6 %7 %8 %9 %10   dentro de %11 ms"_s.arg(u"campo"_s, -16)
              .arg(u"núcleo"_s, 8)
-             .arg(u"pior"_s, 8)
+             .arg(u"p95"_s, 6)
+             .arg(u"pior (nº)"_s, 12)
              .arg(u"janela"_s, 8)
-             .arg(u"pior"_s, 8)
-             .arg(QString(18, u' '))
+             .arg(u"p95"_s, 6)
+             .arg(u"pior (nº)"_s, 12)
+             .arg(u"existentes"_s, 10)
+             .arg(u"aceitos"_s, 8)
+             .arg(u"caixas"_s, 7)
              .arg(kLimiteMs, 0, 'f', 0));
-    fala(u"  %1 %2 %3 %4 %5"_s.arg(QString(), -16)
-             .arg(u"mediana"_s, 8)
-             .arg(QString(), 8)
-             .arg(u"mediana"_s, 8)
-             .arg(QString(), 8));
+    fala(u"  %1 %2 %3 %4"_s.arg(QString(), -16).arg(u"mediana"_s, 8).arg(QString(), 19).arg(u"mediana"_s, 8));
+    // Two yardsticks for the stray worst cases of a shared machine: a bare
+    // round trip to the reference database, and 1 ms of work spun on the
+    // processor (anything above it is the process kept waiting).
+    {
+        Tempos idaEVolta, processador;
+        for (int i = 0; i < consultas; ++i) {
+            QElapsedTimer t;
+            t.start();
+            Consulta c(dm.BDJUVOTAB);
+            c.executa(u"SELECT 1 FROM RDB$DATABASE"_s, {});
+            c.temLinha();
+            idaEVolta.ms << ms(t);
+            t.restart();
+            while (t.nsecsElapsed() < 1000000) {
+            }
+            processador.ms << ms(t);
+        }
+        const auto linha = [](const QString &nome, const Tempos &t) {
+            return u"  %1 %2 %3 %4   (controle)"_s.arg(nome, -16)
+                .arg(t.mediana(), 8, 'f', 2)
+                .arg(t.p95(), 6, 'f', 2)
+                .arg(u"%1 (%2)"_s.arg(t.pior(), 0, 'f', 2).arg(t.qualPior()), 12);
+        };
+        fala(linha(u"ida e volta"_s, idaEVolta));
+        fala(linha(u"1 ms de cálculo"_s, processador));
+    }
     bool todos = true;
     for (const Campo &c : std::as_const(campos)) {
         // The core check alone.
         Tempos nucleo;
-        int achados = 0;
+        int existentes = 0, aceitos = 0, caixas = 0;
         try {
             for (const Codigo &codigo : c.codigos) {
                 QElapsedTimer t;
                 t.start();
-                c.nucleo(codigo.texto);
+                aceitos += c.nucleo(codigo.texto);
                 nucleo.ms << ms(t);
-                achados += codigo.existe;
+                existentes += codigo.existe;
             }
         } catch (const ErroBanco &e) {
             fala(c.nome + u": erro do banco: "_s + e.texto());
@@ -443,6 +472,7 @@ int benchmark(int consultas)
                 return 1;
             }
             janela.ms << tempo;
+            caixas += int(mensagens.mostradas.size());
         }
         // Left as it was found for the next field's page.
         c.entrada->setText(c.pagina == acoes && c.entrada == acoes->MskProcedimento ? procedimentoFixo
@@ -455,13 +485,50 @@ int benchmark(int consultas)
             c.entrada->setText(cepDaLinha(0));
         if (c.entrada == atendimento->EdtCIDPrincipal)
             c.entrada->setText(KitSintetico::codigoCID(0));
-        fala(linhaDoRelatorio(c.nome, nucleo, janela, achados, int(c.codigos.size())));
+        fala(linhaDoRelatorio(c.nome, nucleo, janela, existentes, aceitos, caixas));
         todos = todos && nucleo.pior() <= kLimiteMs && janela.pior() <= kLimiteMs;
     }
-    fala(todos ? u"\ntodos os campos respondem dentro de %1 ms"_s.arg(kLimiteMs, 0, 'f', 0)
-               : u"\nALGUM CAMPO PASSA DE %1 ms"_s.arg(kLimiteMs, 0, 'f', 0));
+    fala(todos ? u"todos os campos respondem dentro de %1 ms"_s.arg(kLimiteMs, 0, 'f', 0)
+               : u"ALGUM CAMPO PASSA DE %1 ms"_s.arg(kLimiteMs, 0, 'f', 0));
     f.DMAtendimento.FechaRegistro();
-    return 0;
+    return todos ? 0 : 2;
+}
+
+int benchmark(int consultas)
+{
+    InstalacaoTeste inst; // every question takes its default answer
+    if (!inst.inicia()) {
+        fala(u"não foi possível criar a instalação: "_s + inst.dm->UltimoErroConexao);
+        return 1;
+    }
+    QStringList profissionais;
+    try {
+        if (!carregaReferencia(*inst.dm, inst.pasta.path(), profissionais))
+            return 1;
+        // One attendance of the kit's competence, to be opened.
+        BaseAtendimento::Atendimento a;
+        a.movimento = a.mes = inst.dm->CompetenciaAtual;
+        a.admissao = QDate::fromString(a.mes + u"02"_s, u"yyyyMMdd"_s);
+        a.linhas = {1, 2};
+        BaseAtendimento::Insere(inst.dm->BDJUVO, a);
+    } catch (const ErroBanco &e) {
+        fala(u"erro na carga: "_s + e.texto());
+        return 1;
+    }
+    fala(u"\nlocal, pelo motor embarcado:"_s);
+    int r = mede(*inst.dm, inst.mensagens, profissionais, consultas);
+    // The same databases shared through a server, as a network installation
+    // reaches them.
+    const QString servidor = qEnvironmentVariable("JUVO_SERVIDOR_TESTE");
+    if (r != 1 && !servidor.isEmpty()) {
+        if (!inst.iniciaEmRede(servidor)) {
+            fala(u"não foi possível abrir a instalação pelo servidor "_s + servidor);
+            return 1;
+        }
+        fala(u"\nem rede, pelo servidor %1:"_s.arg(servidor));
+        r = std::max(r, mede(*inst.dm, inst.mensagens, profissionais, consultas));
+    }
+    return r;
 }
 
 // ------------------------------------------------------------ the look
