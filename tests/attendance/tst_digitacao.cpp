@@ -151,6 +151,8 @@ private slots:
     void init();
 
     // "[ Identificação do Usuário ]" and "[ Identificação do Atendimento ]"
+    void verificacoes_data();
+    void verificacoes();
     void racaCor99_data();
     void racaCor99();
     void completaCodigos_data();
@@ -179,6 +181,10 @@ private slots:
     void excluiLinhaNaoGravada();
     void excluiLinhaGravada();
     void alteraLinhaGravada();
+    void alteraLinhaNova();
+    void excluiLinhaRecusada();
+    void teclas_data();
+    void teclas();
 
     void atendimentoPeloTeclado();
 
@@ -271,6 +277,113 @@ void TstDigitacao::digitaLinha(TFrmCadastroAtendimento &f, const QString &proced
 }
 
 // -------------------------------------------------- the patient's sub-page
+
+void TstDigitacao::verificacoes_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("procedimento"); // typed first in the editor
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<Resposta>("resposta");
+    QTest::addColumn<bool>("volta");
+    const auto linha = [](const char *nome, const QString &campo, const QString &digitado,
+                          const QString &texto, const QStringList &mensagens, bool volta,
+                          Resposta resposta = Resposta::Nao, const QString &procedimento = QString()) {
+        QTest::newRow(nome) << campo << procedimento << digitado << texto << mensagens << resposta << volta;
+    };
+    const QString apac = u"352610000000"_s + DigitoAutorizacao(u"352610000000"_s);
+    // Questions: "Não" keeps the cursor, "Sim" the value.
+    linha("nome vazio", u"EdtNome"_s, {}, {}, {pergunta(u"NOME DO PACIENTE NÃO PREENCHIDO"_s)}, true);
+    linha("nome vazio, Sim", u"EdtNome"_s, {}, {}, {pergunta(u"NOME DO PACIENTE NÃO PREENCHIDO"_s)}, false,
+          Resposta::Sim);
+    linha("sexo vazio", u"EdtSexo"_s, {}, {}, {pergunta(u"SEXO NÃO PREENCHIDO"_s)}, true);
+    linha("sexo X", u"EdtSexo"_s, u"X"_s, u"X"_s, {pergunta(u"SEXO INVÁLIDO"_s)}, true);
+    linha("sexo I", u"EdtSexo"_s, u"I"_s, u"I"_s, {}, false);
+    linha("raça/cor vazia", u"EdtRacaCor"_s, {}, {}, {pergunta(u"RAÇA/COR NÃO PREENCHIDA"_s)}, true);
+    linha("raça/cor 7", u"EdtRacaCor"_s, u"7"_s, u"07"_s, {pergunta(u"RAÇA/COR INVÁLIDA"_s)}, true);
+    linha("CEP desconhecido", u"MskCEP"_s, u"99999999"_s, u"99999-999"_s, {pergunta(u"CEP INVÁLIDO"_s)},
+          true);
+    linha("logradouro 9", u"EdtTipoLogradouro"_s, u"9"_s, u"009"_s,
+          {pergunta(u"CÓDIGO DE LOGRADOURO INVÁLIDO"_s)}, true);
+    linha("endereço com @", u"EdtEndereco"_s, u"RUA @ 1"_s, u"RUA @ 1"_s, {pergunta(u"ENDEREÇO INVÁLIDO"_s)},
+          true);
+    linha("endereço com número", u"EdtEndereco"_s, u"RUA 25 DE MARCO"_s, u"RUA 25 DE MARCO"_s, {}, false);
+    linha("bairro vazio", u"EdtBairro"_s, {}, {}, {pergunta(u"BAIRRO NÃO PREENCHIDO!"_s)}, true);
+    linha("situação de rua vazia", u"EdtSituacaoRua"_s, {}, {}, {pergunta(u"SITUAÇÃO DE RUA INVÁLIDA"_s)},
+          true);
+    linha("situação de rua X", u"EdtSituacaoRua"_s, u"X"_s, u"X"_s, {pergunta(u"SITUAÇÃO DE RUA INVÁLIDA"_s)},
+          true);
+    linha("origem vazia é 00", u"EdtOrigem"_s, {}, u"00"_s, {pergunta(u"ORIGEM NÃO PREENCHIDA"_s)}, true);
+    linha("origem 9", u"EdtOrigem"_s, u"9"_s, u"09"_s, {pergunta(u"CÓDIGO DA ORIGEM INVÁLIDO"_s)}, true);
+    linha("conclusão antes da admissão", u"MskDataConclusao"_s, u"09012026"_s, u"09/01/2026"_s,
+          {pergunta(u"DATA DE CONCLUSÃO MENOR QUE DATA DE ADMISSÃO"_s)}, true);
+    linha("local vazio", u"EdtLocal"_s, {}, {}, {pergunta(u"LOCAL DE REALIZAÇÃO NÃO INFORMADO!"_s)}, true);
+    linha("local X", u"EdtLocal"_s, u"X"_s, u"X"_s, {pergunta(u"LOCAL DE REALIZAÇÃO INVÁLIDO!"_s)}, true);
+    linha("local X, Sim", u"EdtLocal"_s, u"X"_s, u"X"_s, {pergunta(u"LOCAL DE REALIZAÇÃO INVÁLIDO!"_s)},
+          false, Resposta::Sim);
+    // Warnings: some put the cursor back, others let it go on.
+    linha("nacionalidade vazia", u"EdtNacionalidade"_s, {}, {}, {u"NACIONALIDADE NÃO PREENCHIDA!"_s}, false);
+    linha("nacionalidade 99", u"EdtNacionalidade"_s, u"99"_s, u"099"_s, {u"NACIONALIDADE INVÁLIDA!"_s},
+          false);
+    linha("CID vazio", u"EdtCIDPrincipal"_s, {}, {}, {u"CID NÃO PREENCHIDO!"_s}, true);
+    linha("CID inexistente", u"EdtCIDPrincipal"_s, u"Z999"_s, u"Z999"_s, {u"CID INVÁLIDO!"_s}, true);
+    linha("CID F321", u"EdtCIDPrincipal"_s, u"F321"_s, u"F321"_s, {}, false);
+    linha("CID associado inexistente", u"EdtCIDCausas"_s, u"Z999"_s, u"Z999"_s, {u"CID INVÁLIDO!"_s}, false);
+    linha("CID associado vazio", u"EdtCIDCausas"_s, {}, {}, {}, false);
+    linha("cobertura vazia", u"EdtCobertura"_s, {}, {}, {u"COBERTURA DE ESTR.SAÚDE DA FAMÍLIA INVÁLIDA!"_s},
+          true);
+    linha("cobertura X", u"EdtCobertura"_s, u"X"_s, u"X"_s,
+          {u"COBERTURA DE ESTR.SAÚDE DA FAMÍLIA INVÁLIDA!"_s}, true);
+    linha("CNES da USF vazio", u"EdtCNESUSF"_s, {}, {}, {u"CNES DA CESF NÃO PREENCHIDO!"_s}, false);
+    linha("CNS do profissional vazio", u"EdtCNSProfissional"_s, {}, {},
+          {u"CNS DO PROFISSIONAL NÃO PREENCHIDO!"_s}, true);
+    linha("CNS do profissional completado", u"EdtCNSProfissional"_s, u"123"_s, u"000000000000123"_s,
+          {u"CNS DO PROFISSIONAL INVÁLIDO!"_s}, true);
+    linha("CNS do profissional válido", u"EdtCNSProfissional"_s, CNS1, CNS1, {}, false);
+    linha("autorização exigida vazia", u"MskAutorizacao"_s, {}, u"-"_s,
+          {u"PROCEDIMENTO EXIGE NUMERAÇÃO DE APAC"_s}, true, Resposta::Nao, ProcedimentoExigente);
+    linha("autorização com dígito errado", u"MskAutorizacao"_s, u"3526100000009"_s, u"352610000000-9"_s,
+          {u"NÚMERO DE AUTORIZAÇÃO INVÁLIDO"_s}, true, Resposta::Nao, ProcedimentoExigente);
+    linha("autorização válida", u"MskAutorizacao"_s, apac, apac.left(12) + u'-' + apac.right(1), {}, false,
+          Resposta::Nao, ProcedimentoExigente);
+}
+
+// Each field's check on leaving: its box, its kind, where the cursor goes.
+void TstDigitacao::verificacoes()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, procedimento);
+    QFETCH(QString, digitado);
+    QFETCH(QString, texto);
+    QFETCH(QStringList, mensagens);
+    QFETCH(Resposta, resposta);
+    QFETCH(bool, volta);
+    auto f = novo();
+    auto *e = f->findChild<QLineEdit *>(campo);
+    QVERIFY(e);
+    for (QWidget *p = e; p; p = p->parentWidget())
+        if (f->PgcDigitacao->indexOf(p) >= 0)
+            f->PgcDigitacao->setCurrentWidget(p);
+    if (!procedimento.isEmpty()) {
+        digitaESai(f->PagAcoes->MskProcedimento, procedimento);
+        solta(*f);
+    }
+    inst.mensagens.respostas = {resposta};
+    digitaESai(e, digitado);
+    QCOMPARE(inst.mensagens.textos(), mensagens);
+    for (const Mensagem &m : std::as_const(inst.mensagens.mostradas)) {
+        QCOMPARE(m.titulo, u"AVISO"_s);
+        const bool questao = m.texto.endsWith(u"DESEJA CONTINUAR?"_s);
+        QCOMPARE(m.icone, questao ? Icone::Pergunta : Icone::Aviso);
+        QCOMPARE(m.botoes, questao ? Botoes::SimNao : Botoes::Ok);
+        if (questao)
+            QCOMPARE(m.padrao, Resposta::Nao);
+    }
+    QCOMPARE(e->text(), texto);
+    QCOMPARE(QApplication::focusWidget() == e, volta);
+    QCOMPARE(vermelho(e), !mensagens.isEmpty());
+}
 
 void TstDigitacao::racaCor99_data()
 {
@@ -719,17 +832,20 @@ void TstDigitacao::quantidadeVazia()
 
 void TstDigitacao::linhaRecusada_data()
 {
+    QTest::addColumn<QString>("procedimento");
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("quantidade");
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("mensagem");
+    QTest::newRow("sem procedimento")
+        << QString() << u"12012026"_s << u"1"_s << u"MskProcedimento"_s << u"PROCEDIMENTO NÃO INFORMADO!"_s;
     QTest::newRow("quantidade com letra")
-        << u"12012026"_s << u"1A"_s << u"EdtQuantidade"_s << u"QUANTIDADE INVÁLIDA!"_s;
+        << Procedimento1 << u"12012026"_s << u"1A"_s << u"EdtQuantidade"_s << u"QUANTIDADE INVÁLIDA!"_s;
     QTest::newRow("quantidade com espaço")
-        << u"12012026"_s << u"1 2"_s << u"EdtQuantidade"_s << u"QUANTIDADE INVÁLIDA!"_s;
-    QTest::newRow("data nunca digitada")
-        << QString() << u"1"_s << u"MskDataRealizacao"_s << u"DATA DE REALIZAÇÃO INVÁLIDA!"_s;
-    QTest::newRow("data incompleta") << u"1201"_s << u"1"_s << u"MskDataRealizacao"_s
+        << Procedimento1 << u"12012026"_s << u"1 2"_s << u"EdtQuantidade"_s << u"QUANTIDADE INVÁLIDA!"_s;
+    QTest::newRow("data nunca digitada") << Procedimento1 << QString() << u"1"_s << u"MskDataRealizacao"_s
+                                         << u"DATA DE REALIZAÇÃO INVÁLIDA!"_s;
+    QTest::newRow("data incompleta") << Procedimento1 << u"1201"_s << u"1"_s << u"MskDataRealizacao"_s
                                      << u"DATA DE REALIZAÇÃO INVÁLIDA!"_s;
 }
 
@@ -737,6 +853,7 @@ void TstDigitacao::linhaRecusada_data()
 // nothing is posted and the cursor goes to the value.
 void TstDigitacao::linhaRecusada()
 {
+    QFETCH(QString, procedimento);
     QFETCH(QString, data);
     QFETCH(QString, quantidade);
     QFETCH(QString, campo);
@@ -744,13 +861,12 @@ void TstDigitacao::linhaRecusada()
     auto f = novo();
     TPagAcoes *p = f->PagAcoes;
     f->PgcDigitacao->setCurrentWidget(p);
-    digitaESai(p->MskProcedimento, Procedimento1);
+    digitaESai(p->MskProcedimento, procedimento);
     // The date is typed where the clerk's mouse put the cursor, never left.
     p->MskDataRealizacao->setCursorPosition(0);
     QTest::keyClicks(p->MskDataRealizacao, data);
     p->EdtQuantidade->setFocus();
     QTest::keyClicks(p->EdtQuantidade, quantidade);
-    f->Campos->Mostra();
     solta(*f);
     p->BtnInserirLinha->click();
     QCoreApplication::processEvents();
@@ -960,6 +1076,124 @@ void TstDigitacao::alteraLinhaGravada()
                        u"FROM TB_ATENDIMENTO_ACOES ORDER BY NU_LINHA"_s),
              (QList<QVariantList>{{1, Procedimento1, 1, u"115"_s, u"002"_s},
                                   {2, ProcedimentoExigente, 5, u"120"_s, u"001"_s}}));
+}
+
+// A line stored in this session, opened again before the save, shows the
+// entries it was stored with.
+void TstDigitacao::alteraLinhaNova()
+{
+    auto f = novo();
+    TPagAcoes *p = f->PagAcoes;
+    f->PgcDigitacao->setCurrentWidget(p);
+    digitaESai(p->MskProcedimento, Procedimento1);
+    digita(u"12012026"_s);
+    digita(u"1"_s);
+    QCOMPARE(QApplication::focusWidget(), p->LstServico);
+    digita(QString());
+    // The second classification.
+    digita(QString(), Qt::Key_Down);
+    QCOMPARE(p->LstClassificacao->currentData().toString(), u"002"_s);
+    p->BtnInserirLinha->click();
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    const BufferAtendimento &r = f->DMAtendimento.ClntCadastroAtendimento;
+    QCOMPARE(r.QuantidadeAcoes(), 1);
+    QCOMPARE(r.Acoes().first().valores.value(u"CO_CLASSIFICACAO"_s).toString(), u"002"_s);
+    p->GrdAcoes->setFocus();
+    p->GrdAcoes->setCurrentIndex(p->Acoes->index(0, 0));
+    QTest::keyClick(p->GrdAcoes, Qt::Key_Return);
+    QCOMPARE(p->LstServico->currentData().toString(), u"115"_s);
+    QCOMPARE(p->LstClassificacao->currentData().toString(), u"002"_s);
+    QCOMPARE(QApplication::focusWidget(), p->MskDataRealizacao);
+    // Delete clears a list's choice; the line then holds none.
+    p->LstClassificacao->setFocus();
+    QTest::keyClick(p->LstClassificacao, Qt::Key_Delete);
+    QCOMPARE(p->LstClassificacao->currentIndex(), -1);
+    p->BtnInserirLinha->click();
+    QCOMPARE(r.QuantidadeAcoes(), 1);
+    QCOMPARE(r.Acoes().first().valores.value(u"NU_LINHA"_s).toInt(), 1);
+    QCOMPARE(r.Acoes().first().valores.value(u"CO_SERVICO"_s).toString(), u"115"_s);
+    QVERIFY(r.Acoes().first().valores.value(u"CO_CLASSIFICACAO"_s).isNull());
+    QCOMPARE(f->DMAtendimento.ContadorLinhas, 1);
+}
+
+// A line that cannot be deleted (the record is gone from the database) is
+// said so, and the record stays as it was on the screen.
+void TstDigitacao::excluiLinhaRecusada()
+{
+    Banco &b = inst.dm->BDJUVO;
+    Atendimento a;
+    a.linhas = {1, 2};
+    Insere(b, a);
+    auto f = janela();
+    f->Editar();
+    TPagAcoes *p = f->PagAcoes;
+    f->PgcDigitacao->setCurrentWidget(p);
+    // Another workstation deletes the attendance meanwhile.
+    b.iniciaTransacao();
+    b.executa(u"DELETE FROM TB_ATENDIMENTO"_s);
+    b.confirmaRetendo();
+    p->GrdAcoes->setFocus();
+    p->GrdAcoes->setCurrentIndex(p->Acoes->index(0, 0));
+    QTest::keyClick(p->GrdAcoes, Qt::Key_Delete);
+    QCOMPARE(inst.mensagens.textos(), (QStringList{u"DESEJA EXCLUIR O REGISTRO SELECIONADO?"_s,
+                                                   u"NÃO FOI POSSÍVEL EXCLUIR O REGISTRO!"_s}));
+    QCOMPARE(inst.mensagens.mostradas.last().titulo, u"AVISO"_s);
+    QCOMPARE(inst.mensagens.mostradas.last().icone, Icone::Erro);
+    QCOMPARE(p->Acoes->rowCount(), 2);
+    QCOMPARE(f->DMAtendimento.ClntCadastroAtendimento.QuantidadeAcoes(), 2);
+    QCOMPARE(f->DMAtendimento.ContadorLinhas, 2);
+    QVERIFY(f->NaDigitacao());
+}
+
+void TstDigitacao::teclas_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor"); // a value its check lets go
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("cursor"); // empty: the window closed
+    QTest::newRow("acima na nacionalidade")
+        << u"EdtNacionalidade"_s << u"010"_s << int(Qt::Key_Up) << u"MskNascimento"_s;
+    QTest::newRow("acima no nascimento")
+        << u"MskNascimento"_s << u"01/01/1990"_s << int(Qt::Key_Up) << u"EdtSexo"_s;
+    QTest::newRow("acima no sexo: nada") << u"EdtSexo"_s << u"F"_s << int(Qt::Key_Up) << u"EdtSexo"_s;
+    QTest::newRow("acima no destino") << u"EdtDestino"_s << u"02"_s << int(Qt::Key_Up) << u"EdtCNESUSF"_s;
+    QTest::newRow("acima no CNS") << u"EdtCNSProfissional"_s << CNSProfissional << int(Qt::Key_Up)
+                                  << u"LstClassificacao"_s;
+    QTest::newRow("acima no CBO: nada") << u"EdtCBO"_s << QString() << int(Qt::Key_Up) << u"EdtCBO"_s;
+    QTest::newRow("acima na equipe: nada")
+        << u"EdtEquipe"_s << QString() << int(Qt::Key_Up) << u"EdtEquipe"_s;
+    QTest::newRow("esc no CEP fecha") << u"MskCEP"_s << QString() << int(Qt::Key_Escape) << QString();
+    QTest::newRow("esc no CBO fecha") << u"EdtCBO"_s << QString() << int(Qt::Key_Escape) << QString();
+    QTest::newRow("esc no local: nada") << u"EdtLocal"_s << u"C"_s << int(Qt::Key_Escape) << u"EdtLocal"_s;
+}
+
+// The keys of the fields with a lookup: Up to the previous field, Esc
+// closing the window.
+void TstDigitacao::teclas()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(int, tecla);
+    QFETCH(QString, cursor);
+    auto f = novo();
+    // A procedure with lists, so that they are stops of the cursor.
+    f->PgcDigitacao->setCurrentWidget(f->PagAcoes);
+    digitaESai(f->PagAcoes->MskProcedimento, Procedimento1);
+    auto *e = f->findChild<QLineEdit *>(campo);
+    for (QWidget *p = e; p; p = p->parentWidget())
+        if (f->PgcDigitacao->indexOf(p) >= 0)
+            f->PgcDigitacao->setCurrentWidget(p);
+    e->setText(valor);
+    solta(*f);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key(tecla));
+    QCoreApplication::processEvents();
+    if (cursor.isEmpty()) {
+        QVERIFY(!f->isVisible());
+        return;
+    }
+    QVERIFY(f->isVisible());
+    QCOMPARE(focado(), cursor);
 }
 
 // ------------------------------------------------------------- end to end
