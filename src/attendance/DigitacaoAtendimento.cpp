@@ -247,6 +247,7 @@ void TFrmCadastroAtendimento::ligaDigitacao()
     TPagAcoes *p = PagAcoes;
     connect(p->MskProcedimento, &QLineEdit::textChanged, p->EdtNomeProcedimento, &QLineEdit::clear);
     connect(p->EdtCBO, &QLineEdit::textChanged, p->EdtDsCBO, &QLineEdit::clear);
+    connect(p->EdtLocal, &QLineEdit::textChanged, p->EdtDsCBO, &QLineEdit::clear);
     connect(p->EdtEquipe, &QLineEdit::textChanged, this, [p] {
         p->EdtNomeEquipe->clear();
         p->EdtTipoEquipe->clear();

@@ -165,6 +165,8 @@ private slots:
     void etnia();
     void destino_data();
     void destino();
+    void consultas_data();
+    void consultas();
     void datasEmBranco_data();
     void datasEmBranco();
 
@@ -651,6 +653,113 @@ void TstDigitacao::destino()
     QCOMPARE(r.Valor(u"DT_ENCERRAMENTO"_s).isNull(), !conclusao);
 }
 
+void TstDigitacao::consultas_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("antes"); // the field's text before
+    QTest::addColumn<QString>("botao"); // opened by its button, not by F1
+    QTest::addColumn<QString>("consulta");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("valor"); // empty: cancelled
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("exibicao"); // what is shown beside it, and where
+    QTest::addColumn<QString>("exibido");
+    QTest::addColumn<QString>("cursor");
+    const auto linha = [](const char *nome, const QString &campo, const QString &antes, const QString &botao,
+                          const QString &consulta, const QString &coluna, const QString &valor,
+                          const QString &texto, const QString &exibicao, const QString &exibido,
+                          const QString &cursor) {
+        QTest::newRow(nome) << campo << antes << botao << consulta << coluna << valor << texto << exibicao
+                            << exibido << cursor;
+    };
+    linha("nacionalidade", u"EdtNacionalidade"_s, {}, {}, u"TFrmLocalizaNacionalidade"_s,
+          u"CO_NACIONALIDADE"_s, u"020"_s, u"020"_s, u"EdtDsNacionalidade"_s, u"NATURALIZADO BRASILEIRO"_s,
+          u"EdtRacaCor"_s);
+    linha("nacionalidade cancelada", u"EdtNacionalidade"_s, u"010"_s, {}, u"TFrmLocalizaNacionalidade"_s,
+          u"CO_NACIONALIDADE"_s, {}, u"010"_s, u"EdtDsNacionalidade"_s, u"BRASILEIRO"_s, u"EdtRacaCor"_s);
+    linha("raça/cor indígena", u"EdtRacaCor"_s, {}, u"BtnRacaCor"_s, u"TFrmLocalizaRacaCor"_s,
+          u"CO_RACA_COR"_s, u"05"_s, u"05"_s, u"EdtDsRacaCor"_s, u"INDIGENA"_s, u"EdtEtnia"_s);
+    linha("raça/cor branca pula a etnia", u"EdtRacaCor"_s, {}, {}, u"TFrmLocalizaRacaCor"_s, u"CO_RACA_COR"_s,
+          u"01"_s, u"01"_s, u"EdtDsRacaCor"_s, u"BRANCA"_s, u"EdtNomeMae"_s);
+    linha("CEP", u"MskCEP"_s, {}, {}, u"TFrmLocalizaCEP"_s, u"CO_CEP"_s, CEPSe, u"01001-000"_s,
+          u"EdtMunicipio"_s, u"355030-SAO PAULO"_s, u"EdtTipoLogradouro"_s);
+    linha("logradouro", u"EdtTipoLogradouro"_s, {}, {}, u"TFrmLocalizaLogradouro"_s, u"CO_TIPO_LOGRADOURO"_s,
+          u"081"_s, u"081"_s, u"EdtDsTipoLogradouro"_s, u"RUA"_s, u"EdtEndereco"_s);
+    linha("logradouro cancelado", u"EdtTipoLogradouro"_s, {}, {}, u"TFrmLocalizaLogradouro"_s,
+          u"CO_TIPO_LOGRADOURO"_s, {}, {}, u"EdtDsTipoLogradouro"_s, {}, u"EdtTipoLogradouro"_s);
+    linha("origem", u"EdtOrigem"_s, {}, u"BtnOrigem"_s, u"TFrmLocalizaOrigemPSI"_s, u"CO_ORIGEM_PSI"_s,
+          u"01"_s, u"01"_s, u"EdtDsOrigem"_s, u"DEMANDA ESPONTANEA"_s, u"EdtCIDPrincipal"_s);
+    linha("CID principal fica", u"EdtCIDPrincipal"_s, {}, {}, u"TFrmLocalizaCID"_s, u"CO_CID"_s, u"F321"_s,
+          u"F321"_s, u"EdtDsCIDPrincipal"_s, u"EPISODIO DEPRESSIVO MODERADO"_s, u"EdtCIDPrincipal"_s);
+    linha("CID associado", u"EdtCIDCausas"_s, {}, {}, u"TFrmLocalizaCID"_s, u"CO_CID"_s, u"F102"_s, u"F102"_s,
+          u"EdtDsCIDCausas"_s, u"SINDROME DE DEPENDENCIA"_s, u"EdtCobertura"_s);
+    linha("destino com conclusão", u"EdtDestino"_s, {}, {}, u"TFrmLocalizaDestinoPSI"_s, u"CO_DESTINO_PSI"_s,
+          u"02"_s, u"02"_s, u"EdtDsDestino"_s, u"ALTA POR ABANDONO"_s, u"MskDataConclusao"_s);
+    linha("destino sem conclusão", u"EdtDestino"_s, {}, u"BtnDestino"_s, u"TFrmLocalizaDestinoPSI"_s,
+          u"CO_DESTINO_PSI"_s, u"00"_s, u"00"_s, u"EdtDsDestino"_s, u"PERMANENCIA"_s,
+          u"BtnAvancarAtendimento"_s);
+    // The editor's fields keep the cursor, to be checked when left.
+    linha("procedimento", u"MskProcedimento"_s, {}, {}, u"TFrmLocalizaProcedimento"_s, u"CO_PROCEDIMENTO"_s,
+          Procedimento2, u"03.01.08.021-6"_s, u"EdtNomeProcedimento"_s, u"ATENDIMENTO INDIVIDUAL EM CAPS"_s,
+          u"MskProcedimento"_s);
+    linha("procedimento cancelado", u"MskProcedimento"_s, {}, u"BtnProcedimento"_s,
+          u"TFrmLocalizaProcedimento"_s, u"CO_PROCEDIMENTO"_s, {}, u"...-"_s, u"EdtNomeProcedimento"_s, {},
+          u"MskProcedimento"_s);
+    linha("profissional", u"EdtCNSProfissional"_s, {}, {}, u"TFrmLocalizaProfissional"_s, u"NU_CNS"_s,
+          CNSProfissional, CNSProfissional, u"EdtNomeProcedimento"_s, {}, u"EdtCNSProfissional"_s);
+    linha("CBO", u"EdtCBO"_s, {}, u"BtnCBO"_s, u"TFrmLocalizaCbo"_s, u"CO_CBO"_s, CBOPsicologo, CBOPsicologo,
+          u"EdtDsCBO"_s, u"PSICOLOGO CLINICO"_s, u"EdtCBO"_s);
+    linha("equipe", u"EdtEquipe"_s, {}, {}, u"TFrmLocalizaEquipe"_s, u"CO_INE"_s, INE, INE,
+          u"EdtNomeEquipe"_s, u"ESF VILA NOVA"_s, u"EdtEquipe"_s);
+    linha("equipe cancelada", u"EdtEquipe"_s, INE, u"BtnEquipe"_s, u"TFrmLocalizaEquipe"_s, u"CO_INE"_s, {},
+          INE, u"EdtNomeEquipe"_s, {}, u"EdtEquipe"_s);
+}
+
+// The lookups of the fields, answered from the keyboard: the code written,
+// what it stands for shown beside it, the cursor moved on.
+void TstDigitacao::consultas()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, antes);
+    QFETCH(QString, botao);
+    QFETCH(QString, consulta);
+    QFETCH(QString, coluna);
+    QFETCH(QString, valor);
+    QFETCH(QString, texto);
+    QFETCH(QString, exibicao);
+    QFETCH(QString, exibido);
+    QFETCH(QString, cursor);
+    // An indigenous Brazilian, for the race/colour and ethnicity.
+    auto f = novo();
+    f->PagUsuario->EdtNacionalidade->setText(u"010"_s);
+    auto *e = f->findChild<QLineEdit *>(campo);
+    for (QWidget *p = e; p; p = p->parentWidget())
+        if (f->PgcDigitacao->indexOf(p) >= 0)
+            f->PgcDigitacao->setCurrentWidget(p);
+    e->setText(antes);
+    Consultas consultas;
+    consultas.escolhas.insert(consulta, {coluna, valor});
+    f->ExecutaModal = consultas.responde();
+    solta(*f);
+    e->setFocus();
+    if (!botao.isEmpty()) {
+        auto *b = f->findChild<QToolButton *>(botao);
+        QVERIFY(b);
+        QCOMPARE(b->toolTip(), u"TECLE F1 PARA CONSULTAR"_s);
+        QTest::mouseClick(b, Qt::LeftButton);
+    } else {
+        QTest::keyClick(e, Qt::Key_F1);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(consultas.abertas, QStringList{consulta});
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    QCOMPARE(e->text(), texto);
+    QCOMPARE(focado(), cursor);
+    QCOMPARE(f->findChild<QLineEdit *>(exibicao)->text(), exibido);
+    if (campo == u"MskCEP")
+        QCOMPARE(f->PagUsuario->EdtUF->text(), u"SP"_s);
+}
+
 void TstDigitacao::datasEmBranco_data()
 {
     QTest::addColumn<QString>("campo");
@@ -798,6 +907,12 @@ void TstDigitacao::cbo()
     QCOMPARE(QApplication::focusWidget(), mensagem.isEmpty() ? p->EdtEquipe : p->EdtCBO);
     QCOMPARE(vermelho(p->EdtCBO), !mensagem.isEmpty());
     QCOMPARE(p->EdtDsCBO->text(), descricao);
+    // Typing in the place clears the occupation's description too.
+    if (!descricao.isEmpty() && mensagem.isEmpty()) {
+        p->EdtLocal->setFocus();
+        QTest::keyClicks(p->EdtLocal, u"C"_s);
+        QCOMPARE(p->EdtDsCBO->text(), QString());
+    }
 }
 
 void TstDigitacao::quantidadeVazia()
