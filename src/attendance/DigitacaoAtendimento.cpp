@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -103,10 +103,14 @@ struct Descricao {
     TabelaDescricao tabela;
 };
 constexpr Descricao kDescricoes[] = {
-    {C::Nacionalidade, TabelaDescricao::Nacionalidade}, {C::RacaCor, TabelaDescricao::RacaCor},
-    {C::Etnia, TabelaDescricao::Etnia},                 {C::TipoLogradouro, TabelaDescricao::TipoLogradouro},
-    {C::Origem, TabelaDescricao::OrigemPSI},            {C::CIDPrincipal, TabelaDescricao::CID},
-    {C::CIDCausas, TabelaDescricao::CID},               {C::Destino, TabelaDescricao::DestinoPSI},
+    {C::Nacionalidade, TabelaDescricao::Nacionalidade},
+    {C::RacaCor, TabelaDescricao::RacaCor},
+    {C::Etnia, TabelaDescricao::Etnia},
+    {C::TipoLogradouro, TabelaDescricao::TipoLogradouro},
+    {C::Origem, TabelaDescricao::OrigemPSI},
+    {C::CIDPrincipal, TabelaDescricao::CID},
+    {C::CIDCausas, TabelaDescricao::CID},
+    {C::Destino, TabelaDescricao::DestinoPSI},
 };
 
 } // namespace
@@ -210,13 +214,33 @@ QString TFrmCadastroAtendimento::texto(CampoAtendimento campo) const
 void TFrmCadastroAtendimento::ligaDigitacao()
 {
     // Every field that is checked on leaving, with the check.
-    const C verificados[] = {C::Nome,         C::Sexo,           C::Nascimento,     C::Nacionalidade,
-                             C::RacaCor,      C::Etnia,          C::Mae,            C::CEP,
-                             C::TipoLogradouro, C::Endereco,     C::Bairro,         C::SituacaoRua,
-                             C::Origem,       C::CIDPrincipal,   C::CIDCausas,      C::Cobertura,
-                             C::CNESUSF,      C::Destino,        C::Procedimento,   C::DataRealizacao,
-                             C::Quantidade,   C::Servico,        C::CNSProfissional, C::CBO,
-                             C::Equipe,       C::Local,          C::Autorizacao};
+    const C verificados[] = {C::Nome,
+                             C::Sexo,
+                             C::Nascimento,
+                             C::Nacionalidade,
+                             C::RacaCor,
+                             C::Etnia,
+                             C::Mae,
+                             C::CEP,
+                             C::TipoLogradouro,
+                             C::Endereco,
+                             C::Bairro,
+                             C::SituacaoRua,
+                             C::Origem,
+                             C::CIDPrincipal,
+                             C::CIDCausas,
+                             C::Cobertura,
+                             C::CNESUSF,
+                             C::Destino,
+                             C::Procedimento,
+                             C::DataRealizacao,
+                             C::Quantidade,
+                             C::Servico,
+                             C::CNSProfissional,
+                             C::CBO,
+                             C::Equipe,
+                             C::Local,
+                             C::Autorizacao};
     for (C c : verificados)
         Entrada->verificaAoSair(CampoDe(c), [this, c] { return verifica(c); });
 
@@ -228,14 +252,19 @@ void TFrmCadastroAtendimento::ligaDigitacao()
     m_campos.insert(PagUsuario->MskNascimento, C::Nascimento);
     PagUsuario->MskNascimento->installEventFilter(this);
 
-    const std::pair<QToolButton *, C> botoes[] = {
-        {PagUsuario->BtnNacionalidade, C::Nacionalidade}, {PagUsuario->BtnRacaCor, C::RacaCor},
-        {PagUsuario->BtnEtnia, C::Etnia},                 {PagUsuario->BtnCEP, C::CEP},
-        {PagUsuario->BtnTipoLogradouro, C::TipoLogradouro}, {PagAtendimento->BtnOrigem, C::Origem},
-        {PagAtendimento->BtnCIDPrincipal, C::CIDPrincipal}, {PagAtendimento->BtnCIDCausas, C::CIDCausas},
-        {PagAtendimento->BtnDestino, C::Destino},         {PagAcoes->BtnProcedimento, C::Procedimento},
-        {PagAcoes->BtnProfissional, C::CNSProfissional},  {PagAcoes->BtnCBO, C::CBO},
-        {PagAcoes->BtnEquipe, C::Equipe}};
+    const std::pair<QToolButton *, C> botoes[] = {{PagUsuario->BtnNacionalidade, C::Nacionalidade},
+                                                  {PagUsuario->BtnRacaCor, C::RacaCor},
+                                                  {PagUsuario->BtnEtnia, C::Etnia},
+                                                  {PagUsuario->BtnCEP, C::CEP},
+                                                  {PagUsuario->BtnTipoLogradouro, C::TipoLogradouro},
+                                                  {PagAtendimento->BtnOrigem, C::Origem},
+                                                  {PagAtendimento->BtnCIDPrincipal, C::CIDPrincipal},
+                                                  {PagAtendimento->BtnCIDCausas, C::CIDCausas},
+                                                  {PagAtendimento->BtnDestino, C::Destino},
+                                                  {PagAcoes->BtnProcedimento, C::Procedimento},
+                                                  {PagAcoes->BtnProfissional, C::CNSProfissional},
+                                                  {PagAcoes->BtnCBO, C::CBO},
+                                                  {PagAcoes->BtnEquipe, C::Equipe}};
     for (const auto &[b, campo] : botoes)
         connect(b, &QToolButton::clicked, this, [this, c = campo] { abreConsulta(c); });
 
@@ -336,8 +365,8 @@ VerificacaoCampo TFrmCadastroAtendimento::verificacao(CampoAtendimento campo)
     case C::Etnia:
         return Digitacao::VerificaEtnia(texto(C::Etnia), texto(C::RacaCor), texto(C::Nacionalidade));
     case C::Mae:
-        return Digitacao::VerificaMae(texto(C::Mae), texto(C::Nascimento), texto(C::Nome), texto(C::Responsavel),
-                           DMAtendimento.DM().DataSessao);
+        return Digitacao::VerificaMae(texto(C::Mae), texto(C::Nascimento), texto(C::Nome),
+                                      texto(C::Responsavel), DMAtendimento.DM().DataSessao);
     case C::CEP:
         return Digitacao::VerificaCEP(texto(C::CEP));
     case C::TipoLogradouro:
@@ -371,7 +400,7 @@ VerificacaoCampo TFrmCadastroAtendimento::verificacao(CampoAtendimento campo)
     case C::CBO: {
         QString descricao;
         const VerificacaoCampo r = Digitacao::VerificaCBO(texto(C::CBO), ExigeCBO, texto(C::Procedimento),
-                                               DMAtendimento.Cabecalho.Competencia(), &descricao);
+                                                          DMAtendimento.Cabecalho.Competencia(), &descricao);
         PagAcoes->EdtDsCBO->setText(descricao);
         PagAcoes->EdtDsCBO->setCursorPosition(0);
         return r;
@@ -379,7 +408,8 @@ VerificacaoCampo TFrmCadastroAtendimento::verificacao(CampoAtendimento campo)
     case C::Local:
         return Digitacao::VerificaLocal(texto(C::Local));
     case C::Autorizacao:
-        return Digitacao::VerificaAutorizacao(texto(C::Autorizacao), ExigeAutorizacao, DMAtendimento.DM().CompetenciaAtual);
+        return Digitacao::VerificaAutorizacao(texto(C::Autorizacao), ExigeAutorizacao,
+                                              DMAtendimento.DM().CompetenciaAtual);
     default:
         return {};
     }

@@ -103,7 +103,8 @@ void TFrmCadastroAtendimento::carregaClassificacoes(const QString &classificacao
     m_servicoDasClassificacoes = p->LstServico->currentText().left(3).trimmed();
     QList<TDMAtendimento::ItemLista> itens;
     try {
-        itens = DMAtendimento.Classificacoes(m_cmptServicos, m_servicoDasClassificacoes, m_procedimentoDasListas);
+        itens =
+            DMAtendimento.Classificacoes(m_cmptServicos, m_servicoDasClassificacoes, m_procedimentoDasListas);
     } catch (const ErroBanco &e) {
         erroBanco(e.texto());
     }

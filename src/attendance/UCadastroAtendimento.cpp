@@ -967,8 +967,8 @@ bool TFrmCadastroAtendimento::verificaDataConclusao()
     // A date the record cannot take leaves the column as it was; nothing
     // typed is lost without a word, since such a date is no date below.
     Campos->Recolhe(PagAtendimento->MskDataConclusao);
-    const VerificacaoCampo r =
-        Digitacao::VerificaDataConclusao(PagAtendimento->MskDataConclusao->text(), DMAtendimento.Cabecalho.DataAdmissao());
+    const VerificacaoCampo r = Digitacao::VerificaDataConclusao(PagAtendimento->MskDataConclusao->text(),
+                                                                DMAtendimento.Cabecalho.DataAdmissao());
     return aplica(CampoAtendimento::DataConclusao, r, false).valido;
 }
 

@@ -94,7 +94,11 @@ struct VerificacaoCampo {
     // Inputs enabled (true) or disabled (false).
     QHash<CampoAtendimento, bool> habilita;
 
-    void pergunta(const QString &texto) { caixas.append({texto, true}); valido = false; }
+    void pergunta(const QString &texto)
+    {
+        caixas.append({texto, true});
+        valido = false;
+    }
     void aviso(const QString &texto, bool voltar)
     {
         caixas.append({texto, false});
@@ -165,7 +169,8 @@ VerificacaoCampo VerificaCBO(const QString &cbo, bool exigeCBO, const QString &p
                              const QString &competencia, QString *descricao);
 VerificacaoCampo VerificaLocal(const QString &local);
 // Against the current competence.
-VerificacaoCampo VerificaAutorizacao(const QString &numero, bool exigeAutorizacao, const QString &competencia);
+VerificacaoCampo VerificaAutorizacao(const QString &numero, bool exigeAutorizacao,
+                                     const QString &competencia);
 
 } // namespace Digitacao
 
