@@ -163,6 +163,9 @@ private slots:
     void responsavel();
     void etnia_data();
     void etnia();
+    void cobertura_data();
+    void cobertura();
+    void cepEncontrado();
     void destino_data();
     void destino();
     void consultas_data();
@@ -607,6 +610,54 @@ void TstDigitacao::etnia()
 
 // -------------------------------------------------- the attendance sub-page
 
+void TstDigitacao::cobertura_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<bool>("fechadoAntes");
+    QTest::addColumn<bool>("aberto");
+    QTest::addColumn<QString>("cursor");
+    QTest::newRow("S abre o CNES") << u"S"_s << false << true << u"EdtCNESUSF"_s;
+    QTest::newRow("N fecha o CNES") << u"N"_s << false << false << u"EdtDestino"_s;
+    QTest::newRow("S reabre o CNES") << u"S"_s << true << true << u"EdtCNESUSF"_s;
+}
+
+// The family-health coverage opens or closes the CNES of its unit, which
+// keeps what was typed.
+void TstDigitacao::cobertura()
+{
+    QFETCH(QString, digitado);
+    QFETCH(bool, fechadoAntes);
+    QFETCH(bool, aberto);
+    QFETCH(QString, cursor);
+    auto f = novo();
+    TPagAtendimento *a = f->PagAtendimento;
+    f->PgcDigitacao->setCurrentWidget(a);
+    a->EdtCNESUSF->setText(u"1234567"_s);
+    a->EdtCNESUSF->setEnabled(!fechadoAntes);
+    digitaESai(a->EdtCobertura, digitado);
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    QCOMPARE(a->EdtCNESUSF->isEnabled(), aberto);
+    QCOMPARE(focado(), cursor);
+    QCOMPARE(f->DMAtendimento.ClntCadastroAtendimento.Texto(u"ST_COB_EST_SAUDE_FAMILIA"_s), digitado);
+    QCOMPARE(f->DMAtendimento.ClntCadastroAtendimento.Texto(u"CO_CNES_ESF"_s), u"1234567"_s);
+}
+
+// A postal code found gives the residence its municipality and state.
+void TstDigitacao::cepEncontrado()
+{
+    auto f = novo();
+    TPagUsuario *u = f->PagUsuario;
+    digitaESai(u->MskCEP, CEPSe);
+    QCOMPARE(inst.mensagens.textos().join(u" | "_s), QString());
+    const BufferAtendimento &r = f->DMAtendimento.ClntCadastroAtendimento;
+    QCOMPARE(r.Texto(u"CO_CEP"_s), CEPSe);
+    QCOMPARE(r.Texto(u"CO_MUNICIPIO"_s), u"355030"_s);
+    QCOMPARE(r.Texto(u"SG_UF"_s), u"SP"_s);
+    QCOMPARE(u->EdtUF->text(), u"SP"_s);
+    QCOMPARE(u->EdtMunicipio->text(), u"355030-SAO PAULO"_s);
+    QCOMPARE(QApplication::focusWidget(), u->EdtTipoLogradouro);
+}
+
 void TstDigitacao::destino_data()
 {
     QTest::addColumn<QString>("digitado");
@@ -1028,7 +1079,9 @@ void TstDigitacao::dataRealizacao()
 void TstDigitacao::excluiLinhaNaoGravada()
 {
     Banco &b = inst.dm->BDJUVO;
-    auto f = novo();
+    // A patient of the registry, whose data the record takes.
+    InserePaciente(b, {});
+    auto f = novo(u"10012026"_s, CPF1);
     TPagAcoes *p = f->PagAcoes;
     // No line yet.
     p->GrdAcoes->setFocus();
@@ -1063,17 +1116,19 @@ void TstDigitacao::excluiLinhaNaoGravada()
     // Nothing of the record reached the database.
     QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO"_s).toInt(), 0);
     QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO_ACOES"_s).toInt(), 0);
-    QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_PACIENTE"_s).toInt(), 0);
+    QCOMPARE(Valor(b, u"SELECT NO_PACIENTE FROM TB_PACIENTE"_s).toString(), u"MARIA DAS DORES"_s);
     // The next line is the third.
     solta(*f);
     digitaLinha(*f, Procedimento2, u"13012026"_s, u"2"_s);
     QCOMPARE(coluna(0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
-    // Abandoned, the record leaves nothing behind.
-    inst.mensagens.respostas = {Resposta::Sim};
-    QTest::mouseClick(f->BtnCancelar, Qt::LeftButton);
-    QVERIFY(!f->NaDigitacao());
-    QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO"_s).toInt(), 0);
-    QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO_ACOES"_s).toInt(), 0);
+    // Saved, the record is what the screen showed.
+    QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+    QCOMPARE(inst.mensagens.textos(), QStringList{u"CONCLUÍDO COM SUCESSO!"_s});
+    QCOMPARE(Linhas(b, u"SELECT NU_LINHA, CO_PROCEDIMENTO, DT_REALIZACAO FROM TB_ATENDIMENTO_ACOES "
+                       u"ORDER BY NU_LINHA"_s),
+             (QList<QVariantList>{{1, Procedimento1, QDate(2026, 1, 12)},
+                                  {2, Procedimento1, QDate(2026, 1, 12)},
+                                  {3, Procedimento2, QDate(2026, 1, 13)}}));
 }
 
 // A stored record loses the deleted line in the database at once; the rest
@@ -1090,22 +1145,39 @@ void TstDigitacao::excluiLinhaGravada()
     QVERIFY(f->NaDigitacao());
     TPagAcoes *p = f->PagAcoes;
     f->PagUsuario->EdtProntuario->setText(u"MUDADO"_s);
-    f->PgcDigitacao->setCurrentWidget(p);
+    // A fourth line, not stored yet.
+    solta(*f);
+    digitaLinha(*f, Procedimento2, u"20012026"_s, u"4"_s);
     p->GrdAcoes->setFocus();
     p->GrdAcoes->setCurrentIndex(p->Acoes->index(1, 0));
     QTest::keyClick(p->GrdAcoes, Qt::Key_Delete);
     QCOMPARE(inst.mensagens.textos(), QStringList{u"DESEJA EXCLUIR O REGISTRO SELECIONADO?"_s});
-    const QString linhas = u"SELECT NU_LINHA, CO_PROCEDIMENTO FROM TB_ATENDIMENTO_ACOES ORDER BY NU_LINHA"_s;
-    QCOMPARE(Linhas(b, linhas), (QList<QVariantList>{{1, Procedimento1}, {3, Procedimento1}}));
-    // The other change waits for the save.
+    const QString linhas = u"SELECT NU_LINHA, CO_PROCEDIMENTO, NU_QUANTIDADE FROM TB_ATENDIMENTO_ACOES "
+                           u"ORDER BY NU_LINHA"_s;
+    QCOMPARE(Linhas(b, linhas), (QList<QVariantList>{{1, Procedimento1, 1}, {3, Procedimento1, 1}}));
+    // The other changes wait for the save.
     QCOMPARE(Valor(b, u"SELECT NU_PRONTUARIO FROM TB_ATENDIMENTO"_s).toString(), u"A-1"_s);
-    QCOMPARE(f->DMAtendimento.ContadorLinhas, 2);
-    QCOMPARE(p->Acoes->index(1, 0).data().toString(), u"2"_s);
+    QCOMPARE(f->DMAtendimento.ContadorLinhas, 3);
+    QCOMPARE(p->Acoes->index(2, 0).data().toString(), u"3"_s);
     inst.mensagens.limpa();
     QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
     QCOMPARE(inst.mensagens.textos(), QStringList{u"CONCLUÍDO COM SUCESSO!"_s});
-    QCOMPARE(Linhas(b, linhas), (QList<QVariantList>{{1, Procedimento1}, {2, Procedimento1}}));
+    QCOMPARE(Linhas(b, linhas),
+             (QList<QVariantList>{{1, Procedimento1, 1}, {2, Procedimento1, 1}, {3, Procedimento2, 4}}));
     QCOMPARE(Valor(b, u"SELECT NU_PRONTUARIO FROM TB_ATENDIMENTO"_s).toString(), u"MUDADO"_s);
+    // The last one left of a stored record goes too; the record cannot be
+    // saved without one.
+    f->Editar();
+    f->PgcDigitacao->setCurrentWidget(p);
+    for (int i = 0; i < 3; ++i) {
+        p->GrdAcoes->setFocus();
+        QTest::keyClick(p->GrdAcoes, Qt::Key_Delete);
+    }
+    QCOMPARE(p->Acoes->rowCount(), 0);
+    QCOMPARE(Valor(b, u"SELECT COUNT(*) FROM TB_ATENDIMENTO_ACOES"_s).toInt(), 0);
+    inst.mensagens.limpa();
+    QTest::mouseClick(f->BtnGravar, Qt::LeftButton);
+    QCOMPARE(inst.mensagens.listasDeErros, QList<QStringList>{{u"PROCEDIMENTO NÃO INFORMADO!"_s}});
 }
 
 // A stored line opened for alteration shows its own service and
@@ -1496,6 +1568,13 @@ void TstDigitacao::atendimentoPeloTeclado()
                                    QVariant(QMetaType::fromType<QString>()),
                                    QVariant(QMetaType::fromType<QString>()), CNSProfissional,
                                    QVariant(QMetaType::fromType<QString>()), u"0000000000"_s, u"T"_s}}));
+
+    // The new patient, numbered when the first line was stored, is in the
+    // registry.
+    QCOMPARE(Linha(b, u"SELECT A.SQ_PACIENTE, P.NO_PACIENTE, P.NU_CPF FROM TB_ATENDIMENTO A "
+                      u"JOIN TB_PACIENTE P ON P.SQ_PACIENTE = A.SQ_PACIENTE"_s)
+                 .mid(1),
+             (QVariantList{u"JOSE DOS SANTOS"_s, CPF2}));
 
     // The consistency rules find nothing to say.
     TDMConsistencia dmc(*inst.dm);
