@@ -191,6 +191,8 @@ private slots:
     void teclas_data();
     void teclas();
 
+    void ordemDasPaginas_data();
+    void ordemDasPaginas();
     void atendimentoPeloTeclado();
 
 private:
@@ -1381,6 +1383,53 @@ void TstDigitacao::teclas()
     }
     QVERIFY(f->isVisible());
     QCOMPARE(focado(), cursor);
+}
+
+void TstDigitacao::ordemDasPaginas_data()
+{
+    QTest::addColumn<QString>("pagina");
+    QTest::addColumn<QStringList>("ordem");
+    const QStringList botoes{u"BtnGravar"_s, u"BtnCancelar"_s, u"BtnFechar"_s, u"qt_tabwidget_tabbar"_s};
+    QTest::newRow("atendimento") << u"PagAtendimento"_s
+                                 << QStringList{u"EdtCIDPrincipal"_s,
+                                                u"EdtCIDCausas"_s,
+                                                u"EdtCobertura"_s,
+                                                u"EdtCNESUSF"_s,
+                                                u"EdtDestino"_s,
+                                                u"MskDataConclusao"_s,
+                                                u"BtnAvancarAtendimento"_s,
+                                                u"ChkAlcool"_s,
+                                                u"ChkCrack"_s,
+                                                u"ChkOutrasDrogas"_s} +
+                                        botoes;
+    // "Cancelar Inclusão" is walked past.
+    QTest::newRow("ações")
+        << u"PagAcoes"_s
+        << QStringList{u"MskDataRealizacao"_s,  u"EdtQuantidade"_s,   u"LstServico"_s, u"LstClassificacao"_s,
+                       u"EdtCNSProfissional"_s, u"EdtCBO"_s,          u"EdtEquipe"_s,  u"EdtLocal"_s,
+                       u"MskAutorizacao"_s,     u"BtnInserirLinha"_s, u"GrdAcoes"_s} +
+               botoes;
+}
+
+// The stops of the cursor from a sub-page's first field: the page from top
+// to bottom, then the window's buttons.
+void TstDigitacao::ordemDasPaginas()
+{
+    QFETCH(QString, pagina);
+    QFETCH(QStringList, ordem);
+    auto f = novo();
+    // A procedure that opens every input of the editor.
+    f->PgcDigitacao->setCurrentWidget(f->PagAcoes);
+    digitaESai(f->PagAcoes->MskProcedimento, ProcedimentoExigente);
+    auto *p = f->findChild<TPaginaDigitacao *>(pagina);
+    f->PgcDigitacao->setCurrentWidget(p);
+    QWidget *primeiro = p->PrimeiroCampo();
+    QStringList paradas;
+    for (QWidget *w = primeiro->nextInFocusChain(); w != primeiro && paradas.size() < 40;
+         w = w->nextInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            paradas << w->objectName();
+    QCOMPARE(paradas.mid(0, ordem.size()), ordem);
 }
 
 // ------------------------------------------------------------- end to end
