@@ -720,6 +720,21 @@ int capturas(const QString &destino)
     }
     dm.CompetenciaAtual = Competencia;
     PreencheReferencia(dm);
+    {
+        // Names as long as the national table has them.
+        Banco &r = dm.BDJUVOTAB;
+        r.iniciaTransacao();
+        const QString nome = u"UPDATE TB_PROCEDIMENTO SET NO_PROCEDIMENTO = :N WHERE CO_PROCEDIMENTO = :P"_s;
+        r.executa(nome, {{u"P"_s, ProcedimentoExigente},
+                         {u"N"_s, u"FORTALECIMENTO DO PROTAGONISMO DE USUARIOS DE CENTRO DE ATENCAO "
+                                  u"PSICOSSOCIAL E SEUS FAMILIARES"_s}});
+        r.executa(nome,
+                  {{u"P"_s, Procedimento2},
+                   {u"N"_s, u"ATENDIMENTO INDIVIDUAL DE PACIENTE EM CENTRO DE ATENCAO PSICOSSOCIAL"_s}});
+        r.executa(u"UPDATE TB_CID SET NO_CID = 'TRANST MENTAIS COMPORT DEV USO ALCOOL - SIND DEPEN' "
+                  u"WHERE CO_CID = 'F102'"_s);
+        r.confirmaRetendo();
+    }
     Atendimento a;
     a.linhas = {1, 2, 3};
     a.nome = u"MARIA APARECIDA DOS SANTOS OLI"_s;
@@ -738,8 +753,10 @@ int capturas(const QString &destino)
                   u"DS_EMAIL = 'maria.aparecida.santos@exemplo.org.br', CO_CID_CAUSAS = 'F102', "
                   u"ST_COB_EST_SAUDE_FAMILIA = 'S', CO_CNES_ESF = '2023067', DT_ENCERRAMENTO = '2026-01-28', "
                   u"DS_LOGRADOURO = 'RUA DOUTOR JOAO BATISTA DE ALM', NU_LOGRADOURO = '12345', "
-                  u"DS_BAIRRO = 'JARDIM SAO JOSE DA BOA VISTA', NU_AUTORIZACAO = '3526100012345'"_s,
-                  {{u"CEP"_s, CEPSe}, {u"RESP"_s, a.nome}});
+                  u"DS_BAIRRO = 'JARDIM SAO JOSE DA BOA VISTA', NU_AUTORIZACAO = :AUT"_s,
+                  {{u"CEP"_s, CEPSe},
+                   {u"RESP"_s, a.nome},
+                   {u"AUT"_s, u"352610001234"_s + DigitoAutorizacao(u"352610001234"_s)}});
         b.confirmaRetendo();
     }
 
@@ -785,8 +802,7 @@ int capturas(const QString &destino)
     QTest::keyClick(p->LstServico, Qt::Key_Tab);
     QTest::keyClick(p->LstClassificacao, Qt::Key_Tab);
     QCoreApplication::processEvents();
-    QRandomGenerator g(1);
-    digitaESai(p->EdtCNSProfissional, cnsAleatorio(g));
+    digitaESai(p->EdtCNSProfissional, CNSProfissional);
     digitaESai(p->EdtCBO, CBOPsiquiatra);
     digitaESai(p->EdtEquipe, INE);
     p->EdtLocal->setFocus();
@@ -831,10 +847,11 @@ int capturas(const QString &destino)
             fala(u"  "_s + a);
         problemas += int(achados.size());
     }
-    // The walk with the key itself on the first two pages (the editor's
-    // stops would store a line).
+    // The walk with the key itself (Tab only moves: the line being typed is
+    // not stored).
     for (TPaginaDigitacao *pg :
-         {static_cast<TPaginaDigitacao *>(f.PagUsuario), static_cast<TPaginaDigitacao *>(f.PagAtendimento)}) {
+         {static_cast<TPaginaDigitacao *>(f.PagUsuario), static_cast<TPaginaDigitacao *>(f.PagAtendimento),
+          static_cast<TPaginaDigitacao *>(f.PagAcoes)}) {
         f.PgcDigitacao->setCurrentWidget(pg);
         QCoreApplication::processEvents();
         mensagens.limpa();

@@ -26,6 +26,7 @@ namespace
 {
 
 const char *const kEmail = "teclasEmail";
+const char *const kDescricao = "descricao";
 
 void larguraEmCaracteres(QLineEdit *e, int caracteres)
 {
@@ -173,6 +174,15 @@ QLineEdit *CampoDeExibicao(const QString &nome, int caracteres, bool digitos)
     return e;
 }
 
+QLineEdit *CampoDeDescricao(const QString &nome, int caracteres)
+{
+    QLineEdit *e = CampoDeExibicao(nome);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(caracteres, u'M')) + 14);
+    e->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    e->setProperty(kDescricao, true);
+    return e;
+}
+
 QToolButton *BotaoConsulta(const QString &nome)
 {
     auto *b = new QToolButton;
@@ -240,7 +250,7 @@ void TPaginaDigitacao::Linha(const QString &rotulo, QWidget *primeiro, const QLi
     m_ordem << primeiro;
     for (QWidget *w : resto)
         acrescenta(h, w, rotulos, false);
-    h->addStretch(1);
+    fechaLinha(h);
     m_grade->addLayout(h, m_linha, 1);
     ++m_linha;
 }
@@ -251,9 +261,23 @@ void TPaginaDigitacao::LinhaInteira(const QList<QWidget *> &campos, const QHash<
     h->setSpacing(6);
     for (QWidget *w : campos)
         acrescenta(h, w, rotulos, w == campos.first());
-    h->addStretch(1);
+    fechaLinha(h);
     m_grade->addLayout(h, m_linha, 0, 1, 2);
     ++m_linha;
+}
+
+void TPaginaDigitacao::fechaLinha(QHBoxLayout *h)
+{
+    // A description takes the rest of the line; a line without one keeps
+    // its inputs at the left.
+    bool estica = false;
+    for (int i = 0; i < h->count(); ++i)
+        if (QWidget *w = h->itemAt(i)->widget(); w && w->property(kDescricao).toBool()) {
+            h->setStretchFactor(w, 1);
+            estica = true;
+        }
+    if (!estica)
+        h->addStretch(1);
 }
 
 void TPaginaDigitacao::Abaixo(QWidget *w, int estica)
@@ -322,12 +346,12 @@ TPagUsuario::TPagUsuario(CamposLigados &campos, QWidget *parent)
     BtnEtnia = BotaoConsulta(u"BtnEtnia"_s);
     BtnCEP = BotaoConsulta(u"BtnCEP"_s);
     BtnTipoLogradouro = BotaoConsulta(u"BtnTipoLogradouro"_s);
-    EdtDsNacionalidade = CampoDeExibicao(u"EdtDsNacionalidade"_s, 40);
-    EdtDsRacaCor = CampoDeExibicao(u"EdtDsRacaCor"_s, 40);
-    EdtDsEtnia = CampoDeExibicao(u"EdtDsEtnia"_s, 40);
+    EdtDsNacionalidade = CampoDeDescricao(u"EdtDsNacionalidade"_s, 40);
+    EdtDsRacaCor = CampoDeDescricao(u"EdtDsRacaCor"_s, 40);
+    EdtDsEtnia = CampoDeDescricao(u"EdtDsEtnia"_s, 40);
     EdtUF = CampoDeExibicao(u"EdtUF"_s, 2);
-    EdtMunicipio = CampoDeExibicao(u"EdtMunicipio"_s, 40);
-    EdtDsTipoLogradouro = CampoDeExibicao(u"EdtDsTipoLogradouro"_s, 40);
+    EdtMunicipio = CampoDeDescricao(u"EdtMunicipio"_s, 40);
+    EdtDsTipoLogradouro = CampoDeDescricao(u"EdtDsTipoLogradouro"_s, 40);
 
     const std::pair<QLineEdit *, const char16_t *> ligados[] = {
         {EdtProntuario, u"NU_PRONTUARIO"},
@@ -391,10 +415,10 @@ TPagAtendimento::TPagAtendimento(CamposLigados &campos, QWidget *parent)
     BtnCIDPrincipal = BotaoConsulta(u"BtnCIDPrincipal"_s);
     BtnCIDCausas = BotaoConsulta(u"BtnCIDCausas"_s);
     BtnDestino = BotaoConsulta(u"BtnDestino"_s);
-    EdtDsOrigem = CampoDeExibicao(u"EdtDsOrigem"_s, 40);
-    EdtDsCIDPrincipal = CampoDeExibicao(u"EdtDsCIDPrincipal"_s, 50);
-    EdtDsCIDCausas = CampoDeExibicao(u"EdtDsCIDCausas"_s, 50);
-    EdtDsDestino = CampoDeExibicao(u"EdtDsDestino"_s, 40);
+    EdtDsOrigem = CampoDeDescricao(u"EdtDsOrigem"_s, 40);
+    EdtDsCIDPrincipal = CampoDeDescricao(u"EdtDsCIDPrincipal"_s, 50);
+    EdtDsCIDCausas = CampoDeDescricao(u"EdtDsCIDCausas"_s, 50);
+    EdtDsDestino = CampoDeDescricao(u"EdtDsDestino"_s, 40);
     const std::pair<QLineEdit *, const char16_t *> ligados[] = {
         {EdtOrigem, u"CO_PACIENTE_ORIGEM"},     {EdtCIDPrincipal, u"CO_CID_PRINCIPAL"},
         {EdtCIDCausas, u"CO_CID_CAUSAS"},       {EdtCobertura, u"ST_COB_EST_SAUDE_FAMILIA"},
@@ -442,7 +466,7 @@ TPagAcoes::TPagAcoes(CamposLigados &campos, QWidget *parent)
 {
     MskProcedimento = CampoComMascara(u"MskProcedimento"_s, u"00.00.00.000-0;_"_s);
     BtnProcedimento = BotaoConsulta(u"BtnProcedimento"_s);
-    EdtNomeProcedimento = CampoDeExibicao(u"EdtNomeProcedimento"_s, 60);
+    EdtNomeProcedimento = CampoDeDescricao(u"EdtNomeProcedimento"_s, 60);
     MskDataRealizacao = CampoComMascara(u"MskDataRealizacao"_s, u"00/00/0000;_"_s);
     EdtQuantidade = CampoDeTexto(u"EdtQuantidade"_s, 6);
     LstServico = new QComboBox;
@@ -458,10 +482,10 @@ TPagAcoes::TPagAcoes(CamposLigados &campos, QWidget *parent)
     BtnProfissional = BotaoConsulta(u"BtnProfissional"_s);
     EdtCBO = CampoDeTexto(u"EdtCBO"_s, 6);
     BtnCBO = BotaoConsulta(u"BtnCBO"_s);
-    EdtDsCBO = CampoDeExibicao(u"EdtDsCBO"_s, 40);
+    EdtDsCBO = CampoDeDescricao(u"EdtDsCBO"_s, 40);
     EdtEquipe = CampoDeTexto(u"EdtEquipe"_s, 10);
     BtnEquipe = BotaoConsulta(u"BtnEquipe"_s);
-    EdtNomeEquipe = CampoDeExibicao(u"EdtNomeEquipe"_s, 40);
+    EdtNomeEquipe = CampoDeDescricao(u"EdtNomeEquipe"_s, 40);
     EdtTipoEquipe = CampoDeExibicao(u"EdtTipoEquipe"_s, 2, true);
     EdtLocal = CampoDeTexto(u"EdtLocal"_s, 1);
     MskAutorizacao = CampoComMascara(u"MskAutorizacao"_s, u"000000000000-0;_"_s);

@@ -113,6 +113,7 @@ protected:
 
 private:
     void acrescenta(QHBoxLayout *h, QWidget *w, const QHash<QWidget *, QString> &rotulos, bool primeiro);
+    static void fechaLinha(QHBoxLayout *h);
     QList<QWidget *> m_ordem;
     int m_linha = 0;
 };
@@ -228,6 +229,10 @@ QLineEdit *CampoComMascara(const QString &nome, const QString &mascara);
 // What a value stands for: shown, never typed into; as wide as so many
 // letters, or digits.
 QLineEdit *CampoDeExibicao(const QString &nome, int caracteres = 0, bool digitos = false);
+// What a code stands for beside it: at least so many letters wide, and
+// taking whatever its line leaves, so that a long name (a procedure's runs
+// to 250 letters) shows whole on a wide screen.
+QLineEdit *CampoDeDescricao(const QString &nome, int caracteres);
 // The button of a lookup: F1 opens it from its field, so the cursor walks
 // past it.
 QToolButton *BotaoConsulta(const QString &nome);
