@@ -878,10 +878,27 @@ int capturas(const QString &destino)
     fala(u"tamanho mínimo da janela: %1x%2"_s.arg(f.minimumSizeHint().width())
              .arg(f.minimumSizeHint().height()));
     // The whole screen, as the clerk sees it.
-    if (QScreen *tela = f.screen()) {
+    QScreen *tela = f.screen();
+    if (tela) {
         f.PgcDigitacao->setCurrentWidget(f.PagAcoes);
         QCoreApplication::processEvents();
         tela->grabWindow(0).save(destino + u"/atendimento-tela.png"_s);
+    }
+    // At the smallest size the window takes (a screen with a panel and a
+    // title bar leaves less than 768 lines): the same look, and the pages.
+    f.setGeometry(QRect(QPoint(0, 0), f.minimumSizeHint()));
+    QCoreApplication::processEvents();
+    for (const Pagina &pg : paginas) {
+        f.PgcDigitacao->setCurrentWidget(pg.pagina);
+        QCoreApplication::processEvents();
+        const QString arquivo =
+            destino + u'/' + QString::fromLatin1(pg.arquivo).replace(u".png"_s, u"-minima.png"_s);
+        f.grab().save(arquivo);
+        const QStringList achados = inspeciona(pg.pagina);
+        fala(u"%1x%2 -> %3: %4 achado(s)"_s.arg(f.width()).arg(f.height()).arg(arquivo).arg(achados.size()));
+        for (const QString &a : achados)
+            fala(u"  "_s + a);
+        problemas += int(achados.size());
     }
     fala(u"\n%1 achado(s)"_s.arg(problemas));
     f.DMAtendimento.FechaRegistro();
