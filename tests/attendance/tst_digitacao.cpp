@@ -178,6 +178,8 @@ private slots:
     void procedimento();
     void cbo_data();
     void cbo();
+    void saidaSemVerificar_data();
+    void saidaSemVerificar();
     void quantidadeVazia();
     void linhaRecusada_data();
     void linhaRecusada();
@@ -965,6 +967,37 @@ void TstDigitacao::cbo()
         p->EdtLocal->setFocus();
         QTest::keyClicks(p->EdtLocal, u"C"_s);
         QCOMPARE(p->EdtDsCBO->text(), QString());
+    }
+}
+
+void TstDigitacao::saidaSemVerificar_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::newRow("Cancelar Inclusão") << u"BtnCancelarLinha"_s;
+    QTest::newRow("Gravar") << u"BtnGravar"_s;
+}
+
+// An unknown procedure left for the editor's cancel button, or for Gravar,
+// is not checked.
+void TstDigitacao::saidaSemVerificar()
+{
+    QFETCH(QString, botao);
+    auto f = novo();
+    TPagAcoes *p = f->PagAcoes;
+    f->PgcDigitacao->setCurrentWidget(p);
+    p->MskProcedimento->setFocus();
+    QTest::keyClicks(p->MskProcedimento, u"0301999999"_s);
+    QTest::mouseClick(f->findChild<QPushButton *>(botao), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(inst.mensagens.textos(), QStringList());
+    QVERIFY(!vermelho(p->MskProcedimento));
+    QCOMPARE(f->DMAtendimento.ClntCadastroAtendimento.QuantidadeAcoes(), 0);
+    if (botao == u"BtnGravar") {
+        // The record without lines is refused by the save itself.
+        QCOMPARE(inst.mensagens.listasDeErros, QList<QStringList>{{u"PROCEDIMENTO NÃO INFORMADO!"_s}});
+    } else {
+        QVERIFY(CampoVazio(p->MskProcedimento));
+        QCOMPARE(QApplication::focusWidget(), p->MskProcedimento);
     }
 }
 
