@@ -396,7 +396,7 @@ void TFrmCadastroAtendimento::montaDigitacao()
     PgcDigitacao->addTab(PagAtendimento, u"[ Identificação do Atendimento ]"_s);
     PgcDigitacao->addTab(PagAcoes, u"[ Dados das Ações Realizadas ]"_s);
     PgcDigitacao->addTab(TabErros, u"[ Erros ]"_s);
-    PgcDigitacao->setTabVisible(PgcDigitacao->indexOf(TabErros), false);
+    MostraAba(PgcDigitacao, PgcDigitacao->indexOf(TabErros), false);
 
     BtnPendencia = botao(u"BtnPendencia"_s, u"Pendência"_s, u"Erros encontrados na verificação"_s);
     BtnPendencia->setVisible(false);
@@ -453,8 +453,8 @@ void TFrmCadastroAtendimento::mostraPagina(QWidget *pagina)
 {
     Transicao t(m_transicao);
     const int i = PgcAtendimento->indexOf(pagina);
-    PgcAtendimento->setTabVisible(i, true);
-    PgcAtendimento->setTabVisible(1 - i, false);
+    MostraAba(PgcAtendimento, i, true);
+    MostraAba(PgcAtendimento, 1 - i, false);
     PgcAtendimento->setCurrentIndex(i);
     // The list takes the whole screen; a record is typed in a window.
     if (pagina == TabPesquisa)
@@ -681,7 +681,7 @@ void TFrmCadastroAtendimento::Incluir()
         mostraResidencia();
         iniciaEditor();
         mostraAcoes();
-        PgcDigitacao->setTabVisible(PgcDigitacao->indexOf(TabErros), false);
+        MostraAba(PgcDigitacao, PgcDigitacao->indexOf(TabErros), false);
         BtnPendencia->setVisible(false);
         LstErros->clear();
         PgcDigitacao->setCurrentWidget(PagUsuario);
@@ -726,7 +726,7 @@ void TFrmCadastroAtendimento::Editar()
     Transicao t(m_transicao);
     ClntPesqAtendimento->clear();
     ClntPesqAcoes->Limpa();
-    PgcDigitacao->setTabVisible(PgcDigitacao->indexOf(TabErros), false);
+    MostraAba(PgcDigitacao, PgcDigitacao->indexOf(TabErros), false);
     BtnPendencia->setVisible(false);
     LstErros->clear();
     if (DMAtendimento.ComPendencia()) {
@@ -818,7 +818,7 @@ void TFrmCadastroAtendimento::mostraAchados()
             item->setBackground(i % 2 == 0 ? QColor(Qt::white) : face);
         }
     }
-    PgcDigitacao->setTabVisible(PgcDigitacao->indexOf(TabErros), true);
+    MostraAba(PgcDigitacao, PgcDigitacao->indexOf(TabErros), true);
 }
 
 void TFrmCadastroAtendimento::limpaMarcas()
@@ -876,7 +876,7 @@ void TFrmCadastroAtendimento::RetornaPesquisa()
     Transicao t(m_transicao);
     mostraTotal(0);
     DMAtendimento.FechaRegistro();
-    PgcDigitacao->setTabVisible(PgcDigitacao->indexOf(TabErros), false);
+    MostraAba(PgcDigitacao, PgcDigitacao->indexOf(TabErros), false);
     BtnPendencia->setVisible(false);
     LstErros->clear();
     PagAcoes->Acoes->Limpa();

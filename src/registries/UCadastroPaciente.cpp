@@ -454,8 +454,8 @@ void TFrmCadastroPaciente::mostraAba(QWidget *aba)
 {
     Transicao t(m_transicao);
     const int i = PgcPaciente->indexOf(aba);
-    PgcPaciente->setTabVisible(i, true);
-    PgcPaciente->setTabVisible(1 - i, false);
+    MostraAba(PgcPaciente, i, true);
+    MostraAba(PgcPaciente, 1 - i, false);
     PgcPaciente->setCurrentIndex(i);
 }
 

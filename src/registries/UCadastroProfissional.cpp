@@ -171,8 +171,8 @@ void TFrmCadastroProfissional::identificadoresEditaveis(bool sim)
 void TFrmCadastroProfissional::mostraAba(QWidget *aba)
 {
     const int i = PgcProfissional->indexOf(aba);
-    PgcProfissional->setTabVisible(i, true);
-    PgcProfissional->setTabVisible(1 - i, false);
+    MostraAba(PgcProfissional, i, true);
+    MostraAba(PgcProfissional, 1 - i, false);
     PgcProfissional->setCurrentIndex(i);
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
@@ -132,4 +133,10 @@ bool CampoVazio(const QLineEdit *campo)
         if (c.isLetterOrNumber())
             return false;
     return true;
+}
+
+void MostraAba(QTabWidget *abas, int indice, bool visivel)
+{
+    abas->setTabEnabled(indice, visivel);
+    abas->setTabVisible(indice, visivel);
 }

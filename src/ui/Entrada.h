@@ -7,6 +7,7 @@
 
 class QEvent;
 class QLineEdit;
+class QTabWidget;
 class QWidget;
 
 // The entry conventions every window follows: Enter moves to the next
@@ -51,3 +52,6 @@ bool EnterPressionaBotao(QObject *objeto, QEvent *evento);
 // A field holding no letter or digit: empty, blanks, or only the literal
 // characters of its mask.
 bool CampoVazio(const QLineEdit *campo);
+// Shows or hides a page's tab. A hidden tab is disabled too, since the
+// tab widget's Ctrl+Tab passes over disabled tabs but not hidden ones.
+void MostraAba(QTabWidget *abas, int indice, bool visivel);

@@ -217,6 +217,10 @@ void TstJanelaAtendimento::abertura()
     QCOMPARE(f->PgcAtendimento->tabText(1), u"[ Digitação ]"_s);
     QCOMPARE(f->PgcAtendimento->currentWidget(), f->TabPesquisa);
     QVERIFY(!f->PgcAtendimento->isTabVisible(1));
+    // Ctrl+Tab never reaches the hidden entry page.
+    QTest::keyClick(f->GrdAtendimento, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(f->PgcAtendimento->currentWidget(), f->TabPesquisa);
+    f->MskMes->setFocus();
     QVERIFY(f->windowState() & Qt::WindowMaximized);
     QCOMPARE(f->MskMes->text(), u"01/2026"_s);
     QCOMPARE(QApplication::focusWidget(), f->MskMes);
