@@ -16,6 +16,8 @@
 #include "data/UFuncoesBanco.h"
 #include "util/Mensagens.h"
 
+#include "Apoio.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -34,6 +36,8 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
+using Apoio::digitos;
+
 constexpr int kPorCompetencia = 10000;
 constexpr int kPacientes = 20000;
 const QStringList kCompetencias = {u"202509"_s, u"202510"_s, u"202511"_s, u"202512"_s, u"202601"_s};
@@ -43,14 +47,6 @@ void fala(const QString &texto)
 {
     std::printf("%s\n", texto.toUtf8().constData());
     std::fflush(stdout);
-}
-
-QString digitos(QRandomGenerator &g, int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += QChar(u'0' + int(g.bounded(10)));
-    return s;
 }
 
 struct PacienteBase {

@@ -18,6 +18,8 @@
 #include "reference/UDMKITQEP.h"
 #include "util/Mensagens.h"
 
+#include "Apoio.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,7 +35,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
+
+using Apoio::textoStatus;
 
 QTextStream &saida()
 {
@@ -122,16 +127,6 @@ bool gravaArquivo(const QString &pasta, qint64 linhas, QString &zip)
 bool falhou(const ISC_STATUS *s)
 {
     return s[0] == 1 && s[1] != 0;
-}
-
-QString textoStatus(const ISC_STATUS *status)
-{
-    QString texto;
-    char buf[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buf, sizeof buf, &p))
-        texto += QString::fromUtf8(buf) + u' ';
-    return texto;
 }
 
 // The bare loop: one prepared INSERT of three UTF-8 texts per row, one
@@ -257,7 +252,8 @@ int main(int argc, char *argv[])
             qint64 inicioEtapa = 0;
             auto fechaEtapa = [&] {
                 if (!etapaAtual.isEmpty())
-                    etapas << u"%1 %2 s"_s.arg(etapaAtual).arg((relogio.nsecsElapsed() - inicioEtapa) / 1e9, 0, 'f', 2);
+                    etapas << u"%1 %2 s"_s.arg(etapaAtual)
+                                  .arg((relogio.nsecsElapsed() - inicioEtapa) / 1e9, 0, 'f', 2);
                 inicioEtapa = relogio.nsecsElapsed();
             };
             ProgressoImportacao progresso;
@@ -307,10 +303,10 @@ int main(int argc, char *argv[])
                    .arg(vazio, 0, 'f', 0)
                    .arg(cru, 0, 'f', 0)
                    .arg(100 * vazio / cru, 0, 'f', 1)
-               << u"medianas (linhas/s), substituindo: importação %1, laço cru %2: razão %3%\n"_s
-                      .arg(substituindo, 0, 'f', 0)
-                      .arg(cruSubstituindo, 0, 'f', 0)
-                      .arg(100 * substituindo / cruSubstituindo, 0, 'f', 1)
-               << u"pico de memória do processo: %1 MB\n"_s.arg(picoMemoriaKB() / 1024.0, 0, 'f', 1);
+            << u"medianas (linhas/s), substituindo: importação %1, laço cru %2: razão %3%\n"_s
+                   .arg(substituindo, 0, 'f', 0)
+                   .arg(cruSubstituindo, 0, 'f', 0)
+                   .arg(100 * substituindo / cruSubstituindo, 0, 'f', 1)
+            << u"pico de memória do processo: %1 MB\n"_s.arg(picoMemoriaKB() / 1024.0, 0, 'f', 1);
     return 0;
 }

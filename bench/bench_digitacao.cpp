@@ -37,6 +37,8 @@
 #include "util/Mensagens.h"
 #include "util/UFuncoes.h"
 
+#include "Apoio.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -62,6 +64,8 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+
+using Apoio::digitos;
 
 constexpr qint64 kCEPs = 1000000;
 constexpr int kProfissionais = 400;
@@ -104,14 +108,6 @@ QString cnsDoPIS(const QString &pis)
     if (dv == 10)
         return pis + u"001"_s + QString::number((11 - (soma + 2) % 11) % 11);
     return pis + u"000"_s + QString::number(dv);
-}
-
-QString digitos(QRandomGenerator &g, int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += QChar(u'0' + int(g.bounded(10)));
-    return s;
 }
 
 QString cnsAleatorio(QRandomGenerator &g)

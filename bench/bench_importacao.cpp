@@ -16,6 +16,8 @@
 #include "exchange/LeituraProducao.h"
 #include "exchange/UDMImportacao.h"
 
+#include "Apoio.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,6 +36,8 @@ using namespace importacao;
 
 namespace
 {
+
+using Apoio::textoStatus;
 
 constexpr int kPacientes = 20000;
 constexpr int kAtendimentos = 50000;
@@ -137,16 +141,6 @@ QList<QByteArray> linhasDoArquivo(int n)
 bool falhou(const ISC_STATUS *s)
 {
     return s[0] == 1 && s[1] != 0;
-}
-
-QString textoStatus(const ISC_STATUS *status)
-{
-    QString texto;
-    char buf[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buf, sizeof buf, &p))
-        texto += QString::fromUtf8(buf) + u' ';
-    return texto;
 }
 
 // One prepared statement whose parameters are all UTF-8 texts (NULL for a

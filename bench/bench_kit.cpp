@@ -17,6 +17,7 @@
 #include "util/Mensagens.h"
 #include "util/UFuncoes.h"
 
+#include "Apoio.h"
 #include "KitSintetico.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,8 @@ using namespace Qt::StringLiterals;
 using namespace KitSintetico;
 
 namespace {
+
+using Apoio::textoStatus;
 
 QTextStream &saida()
 {
@@ -65,16 +68,6 @@ long memoriaAtualKB()
 bool falhou(const ISC_STATUS *s)
 {
     return s[0] == 1 && s[1] != 0;
-}
-
-QString textoStatus(const ISC_STATUS *status)
-{
-    QString texto;
-    char buf[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buf, sizeof buf, &p))
-        texto += QString::fromUtf8(buf) + u' ';
-    return texto;
 }
 
 // One prepared INSERT with its parameters as UTF-8 text or 64-bit integers.

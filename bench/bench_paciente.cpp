@@ -15,6 +15,8 @@
 #include "ui/ULocaliza.h"
 #include "util/Mensagens.h"
 
+#include "Apoio.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -34,20 +36,14 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
+using Apoio::digitos;
+
 constexpr int kPacientes = 100000;
 
 void fala(const QString &texto)
 {
     std::printf("%s\n", texto.toUtf8().constData());
     std::fflush(stdout);
-}
-
-QString digitos(QRandomGenerator &g, int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += QChar(u'0' + int(g.bounded(10)));
-    return s;
 }
 
 // Nine random digits and their two check digits.
@@ -69,34 +65,35 @@ QString cpfValido(QRandomGenerator &g)
 // quarter without CNS.
 void preenche(TDMJUVO &dm, QStringList *cpfs, QStringList *cnss)
 {
-    const QStringList femininos = {u"MARIA"_s,   u"ANA"_s,      u"FRANCISCA"_s, u"ANTONIA"_s, u"ADRIANA"_s,
-                                   u"JULIANA"_s, u"MARCIA"_s,   u"FERNANDA"_s,  u"PATRICIA"_s, u"ALINE"_s,
-                                   u"SANDRA"_s,  u"CAMILA"_s,   u"RAIMUNDA"_s,  u"CLAUDIA"_s, u"VERA"_s,
-                                   u"APARECIDA"_s, u"LUCIA"_s, u"HELENA"_s,    u"JOSEFA"_s,  u"PAULA"_s};
-    const QStringList masculinos = {u"JOSE"_s,    u"JOAO"_s,     u"ANTONIO"_s,   u"FRANCISCO"_s, u"CARLOS"_s,
-                                    u"PAULO"_s,   u"PEDRO"_s,    u"LUCAS"_s,     u"LUIZ"_s,      u"MARCOS"_s,
-                                    u"LUIS"_s,    u"GABRIEL"_s,  u"RAFAEL"_s,    u"SEBASTIAO"_s, u"BENEDITO"_s,
-                                    u"FERNANDO"_s, u"EDUARDO"_s, u"RICARDO"_s,   u"MANOEL"_s,    u"DANIEL"_s};
+    const QStringList femininos = {u"MARIA"_s,     u"ANA"_s,    u"FRANCISCA"_s, u"ANTONIA"_s,  u"ADRIANA"_s,
+                                   u"JULIANA"_s,   u"MARCIA"_s, u"FERNANDA"_s,  u"PATRICIA"_s, u"ALINE"_s,
+                                   u"SANDRA"_s,    u"CAMILA"_s, u"RAIMUNDA"_s,  u"CLAUDIA"_s,  u"VERA"_s,
+                                   u"APARECIDA"_s, u"LUCIA"_s,  u"HELENA"_s,    u"JOSEFA"_s,   u"PAULA"_s};
+    const QStringList masculinos = {u"JOSE"_s,     u"JOAO"_s,    u"ANTONIO"_s, u"FRANCISCO"_s, u"CARLOS"_s,
+                                    u"PAULO"_s,    u"PEDRO"_s,   u"LUCAS"_s,   u"LUIZ"_s,      u"MARCOS"_s,
+                                    u"LUIS"_s,     u"GABRIEL"_s, u"RAFAEL"_s,  u"SEBASTIAO"_s, u"BENEDITO"_s,
+                                    u"FERNANDO"_s, u"EDUARDO"_s, u"RICARDO"_s, u"MANOEL"_s,    u"DANIEL"_s};
     const QStringList sobrenomes = {
-        u"SILVA"_s,     u"SANTOS"_s,    u"OLIVEIRA"_s, u"SOUZA"_s,     u"RODRIGUES"_s, u"FERREIRA"_s,
-        u"ALVES"_s,     u"PEREIRA"_s,   u"LIMA"_s,     u"GOMES"_s,     u"COSTA"_s,     u"RIBEIRO"_s,
-        u"MARTINS"_s,   u"CARVALHO"_s,  u"ALMEIDA"_s,  u"LOPES"_s,     u"SOARES"_s,    u"FERNANDES"_s,
-        u"VIEIRA"_s,    u"BARBOSA"_s,   u"ROCHA"_s,    u"DIAS"_s,      u"NASCIMENTO"_s, u"ANDRADE"_s,
-        u"MOREIRA"_s,   u"NUNES"_s,     u"MARQUES"_s,  u"MACHADO"_s,   u"MENDES"_s,    u"FREITAS"_s,
-        u"CARDOSO"_s,   u"RAMOS"_s,     u"GONCALVES"_s, u"SANTANA"_s,  u"TEIXEIRA"_s,  u"ARAUJO"_s};
+        u"SILVA"_s,   u"SANTOS"_s,   u"OLIVEIRA"_s,  u"SOUZA"_s,   u"RODRIGUES"_s,  u"FERREIRA"_s,
+        u"ALVES"_s,   u"PEREIRA"_s,  u"LIMA"_s,      u"GOMES"_s,   u"COSTA"_s,      u"RIBEIRO"_s,
+        u"MARTINS"_s, u"CARVALHO"_s, u"ALMEIDA"_s,   u"LOPES"_s,   u"SOARES"_s,     u"FERNANDES"_s,
+        u"VIEIRA"_s,  u"BARBOSA"_s,  u"ROCHA"_s,     u"DIAS"_s,    u"NASCIMENTO"_s, u"ANDRADE"_s,
+        u"MOREIRA"_s, u"NUNES"_s,    u"MARQUES"_s,   u"MACHADO"_s, u"MENDES"_s,     u"FREITAS"_s,
+        u"CARDOSO"_s, u"RAMOS"_s,    u"GONCALVES"_s, u"SANTANA"_s, u"TEIXEIRA"_s,   u"ARAUJO"_s};
     QRandomGenerator g(20260101);
     QElapsedTimer t;
     t.start();
     TransacaoLote transacao({&dm.BDJUVO});
-    InsercaoEmLote ins(transacao, dm.BDJUVO,
-                       u"INSERT INTO TB_PACIENTE (SQ_PACIENTE, NU_CNS, NU_CPF, NO_PACIENTE, NU_PRONTUARIO, "
-                       u"DT_NASCIMENTO, TP_SEXO, CO_NACIONALIDADE, CO_RACA_COR, CO_ETNIA, NO_PACIENTE_MAE, "
-                       u"ST_SITUACAO_RUA, ST_SEM_CPF_REG_CIVIL) VALUES (:SQ, :CNS, :CPF, :NOME, :PRONT, :NASC, "
-                       u":SEXO, '010', '01', '0000', :MAE, 'N', :SEM)"_s);
+    InsercaoEmLote ins(
+        transacao, dm.BDJUVO,
+        u"INSERT INTO TB_PACIENTE (SQ_PACIENTE, NU_CNS, NU_CPF, NO_PACIENTE, NU_PRONTUARIO, "
+        u"DT_NASCIMENTO, TP_SEXO, CO_NACIONALIDADE, CO_RACA_COR, CO_ETNIA, NO_PACIENTE_MAE, "
+        u"ST_SITUACAO_RUA, ST_SEM_CPF_REG_CIVIL) VALUES (:SQ, :CNS, :CPF, :NOME, :PRONT, :NASC, "
+        u":SEXO, '010', '01', '0000', :MAE, 'N', :SEM)"_s);
     const int pSq = ins.parametro(u"SQ"_s), pCns = ins.parametro(u"CNS"_s), pCpf = ins.parametro(u"CPF"_s),
               pNome = ins.parametro(u"NOME"_s), pPront = ins.parametro(u"PRONT"_s),
-              pNasc = ins.parametro(u"NASC"_s), pSexo = ins.parametro(u"SEXO"_s), pMae = ins.parametro(u"MAE"_s),
-              pSem = ins.parametro(u"SEM"_s);
+              pNasc = ins.parametro(u"NASC"_s), pSexo = ins.parametro(u"SEXO"_s),
+              pMae = ins.parametro(u"MAE"_s), pSem = ins.parametro(u"SEM"_s);
     // One given name, or two (MARIA JOSE, JOSE CARLOS), and two or three
     // surnames.
     const auto pessoa = [&](bool feminino) {
@@ -205,7 +202,10 @@ void mede(const Janela &j, const QString &opcao, const QStringList &textos, cons
             teclas.ms << ms;
             if (i == texto.size() - 1) {
                 if (qEnvironmentVariableIsSet("JUVO_BENCH_DETALHE"))
-                    fala(u"    %1: %2 ms (processador %3 ms), %4 linhas"_s.arg(texto).arg(ms).arg(cpuTecla).arg(j.linhas()));
+                    fala(u"    %1: %2 ms (processador %3 ms), %4 linhas"_s.arg(texto)
+                             .arg(ms)
+                             .arg(cpuTecla)
+                             .arg(j.linhas()));
                 if (ms > ultimas.pior())
                     maisLento = texto;
                 ultimas.ms << ms;
@@ -216,14 +216,14 @@ void mede(const Janela &j, const QString &opcao, const QStringList &textos, cons
         }
         linhas += j.linhas();
     }
-    QString linha = u"  %1: mediana %2 ms, pior %3 ms (\"%6\"; tecla mais lenta %4 ms; %5 linhas em média na 1ª "
-                    u"página)"_s
-                        .arg(rotulo, -4)
-                        .arg(ultimas.mediana(), 4)
-                        .arg(ultimas.pior(), 4)
-                        .arg(teclas.pior())
-                        .arg(linhas / std::max<qsizetype>(textos.size(), 1))
-                        .arg(maisLento);
+    QString linha =
+        u"  %1: mediana %2 ms, pior %3 ms (\"%6\"; tecla mais lenta %4 ms; %5 linhas em média na 1ª "
+        u"página)"_s.arg(rotulo, -4)
+            .arg(ultimas.mediana(), 4)
+            .arg(ultimas.pior(), 4)
+            .arg(teclas.pior())
+            .arg(linhas / std::max<qsizetype>(textos.size(), 1))
+            .arg(maisLento);
     linha += u"; processador: mediana %1 ms, pior %2 ms"_s.arg(cpu.mediana()).arg(cpu.pior());
     if (depois)
         linha += u"; total mostrado: mediana %1 ms, pior %2 ms"_s.arg(extras.mediana()).arg(extras.pior());
@@ -255,18 +255,19 @@ int main(int argc, char **argv)
 
     // Parts of names (one found nowhere), parts of identifiers of every
     // length, whole identifiers that exist and one that does not.
-    const QStringList nomes = {u"maria"_s,  u"silva"_s,     u"jose"_s,      u"santos"_s,   u"ana paula"_s,
-                               u"oliveira"_s, u"souza"_s,   u"antônio"_s,   u"fernanda"_s, u"lima costa"_s,
-                               u"pereira"_s, u"rodrigues"_s, u"almeida"_s,  u"nascimento"_s, u"carvalho"_s,
-                               u"gomes"_s,   u"martins"_s,  u"araujo"_s,    u"sebastiao rocha"_s, u"zzz"_s};
-    QStringList cpf = {u"1"_s,     u"12"_s,     u"123"_s,     u"1234"_s,      u"98765"_s,
-                       u"000"_s,   u"314159"_s, u"2718281"_s, u"55555555"_s,  u"123456789"_s,
-                       u"9999999999"_s, u"99999999999"_s};
+    const QStringList nomes = {
+        u"maria"_s,    u"silva"_s,     u"jose"_s,    u"santos"_s,          u"ana paula"_s,
+        u"oliveira"_s, u"souza"_s,     u"antônio"_s, u"fernanda"_s,        u"lima costa"_s,
+        u"pereira"_s,  u"rodrigues"_s, u"almeida"_s, u"nascimento"_s,      u"carvalho"_s,
+        u"gomes"_s,    u"martins"_s,   u"araujo"_s,  u"sebastiao rocha"_s, u"zzz"_s};
+    QStringList cpf = {u"1"_s,        u"12"_s,        u"123"_s,        u"1234"_s,
+                       u"98765"_s,    u"000"_s,       u"314159"_s,     u"2718281"_s,
+                       u"55555555"_s, u"123456789"_s, u"9999999999"_s, u"99999999999"_s};
     for (const QString &c : std::as_const(cpfs))
         if (cpf.size() < 20)
             cpf << c;
-    QStringList cns = {u"7"_s,      u"70"_s,       u"123"_s,        u"4567"_s,          u"00000"_s,
-                       u"314159"_s, u"2718281"_s,  u"123456789"_s,  u"99999999999999"_s, u"799999999999999"_s};
+    QStringList cns = {u"7"_s,      u"70"_s,      u"123"_s,       u"4567"_s,           u"00000"_s,
+                       u"314159"_s, u"2718281"_s, u"123456789"_s, u"99999999999999"_s, u"799999999999999"_s};
     for (const QString &c : std::as_const(cnss))
         if (cns.size() < 20)
             cns << c;
@@ -278,15 +279,18 @@ int main(int argc, char **argv)
         f.show();
         f.GrdPaciente->viewport()->repaint();
         fala(u"cadastro de pacientes: aberto com a lista inteira em %1 ms"_s.arg(abertura.elapsed()));
-        QTest::qWaitFor([&f] { return !f.Contando(); }, 60000);
+        if (!QTest::qWaitFor([&f] { return !f.Contando(); }, 60000))
+            fala(u"  (a contagem não terminou em 60 s)"_s);
         fala(u"  (\"Total de Registro:\" %1, mostrado %2 ms após a abertura)"_s.arg(f.LblTotal->text())
                  .arg(abertura.elapsed()));
-        Janela j{f.LstSelecionar, f.EdtProcurar, f.GrdPaciente, [] { return false; }, [] {},
-                 [&f] { return f.Lista->rowCount(); }};
+        Janela j{f.LstSelecionar,      f.EdtProcurar, f.GrdPaciente,
+                 [] { return false; }, [] {},         [&f] { return f.Lista->rowCount(); }};
         const auto total = [&f]() -> qint64 {
             QElapsedTimer t;
             t.start();
-            QTest::qWaitFor([&f] { return !f.Contando(); }, 60000);
+            // A count still running after a minute shows as -1.
+            if (!QTest::qWaitFor([&f] { return !f.Contando(); }, 60000))
+                return qint64(-1);
             return t.elapsed();
         };
         fala(u"cadastro: tempo da última tecla às primeiras linhas na grade (20 buscas por opção):"_s);
@@ -301,7 +305,10 @@ int main(int argc, char **argv)
         f.show();
         f.GrdLocaliza->viewport()->repaint();
         fala(u"localiza paciente: aberto com a lista inteira em %1 ms"_s.arg(abertura.elapsed()));
-        Janela j{f.LstSelecionar, f.EdtProcurar, f.GrdLocaliza, [&f] { return f.Procurando(); },
+        Janela j{f.LstSelecionar,
+                 f.EdtProcurar,
+                 f.GrdLocaliza,
+                 [&f] { return f.Procurando(); },
                  [&f] {
                      QEventLoop laco;
                      QObject::connect(&f, &TFrmLocaliza::ListaAberta, &laco, &QEventLoop::quit);
