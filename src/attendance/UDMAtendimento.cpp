@@ -468,25 +468,10 @@ bool TDMAtendimento::IniciaRegistro(const ChaveAtendimento &chave, ValoresDaTela
     r.DefineValor(u"NU_CMPT_ATENDIMENTO"_s, Cabecalho.Competencia());
     r.DefineValor(u"CO_CNES"_s, Cabecalho.cnes.trimmed());
     r.DefineValor(u"DT_INICIAL"_s, Cabecalho.DataAdmissao());
-    switch (TipoDaIdentificacao(Cabecalho.identificacao)) {
-    case TipoIdentificacao::CPF:
-        r.DefineValor(u"NU_PACIENTE_CPF"_s, Cabecalho.identificacao);
-        r.DefineValor(u"NU_PACIENTE_CNS"_s, CNSZerado);
-        r.DefineValor(u"ST_PACIENTE_SEM_CPF_REGCIVIL"_s, u"N"_s);
-        break;
-    case TipoIdentificacao::CNS:
-        r.DefineValor(u"NU_PACIENTE_CNS"_s, Cabecalho.identificacao);
-        r.DefineValor(u"NU_PACIENTE_CPF"_s, CPFZerado);
+    defineIdentificacao();
+    // A person without any document: the flag that says so.
+    if (TipoDaIdentificacao(Cabecalho.identificacao) == TipoIdentificacao::Nenhuma)
         r.DefineValor(u"ST_PACIENTE_SEM_CPF_REGCIVIL"_s, u"S"_s);
-        break;
-    case TipoIdentificacao::Nenhuma:
-        // A person without any document: both fillers, and the flag that
-        // says so.
-        r.DefineValor(u"NU_PACIENTE_CNS"_s, CNSZerado);
-        r.DefineValor(u"NU_PACIENTE_CPF"_s, CPFZerado);
-        r.DefineValor(u"ST_PACIENTE_SEM_CPF_REGCIVIL"_s, u"S"_s);
-        break;
-    }
     ContadorLinhas = 0;
     tela = ValoresDaTela();
     if (NumeroPaciente != 0) {
@@ -801,7 +786,7 @@ void TDMAtendimento::EscrevePaciente(const ValoresDaTela &tela)
     }
 }
 
-void TDMAtendimento::valoresFixos(const ValoresDaTela &tela)
+void TDMAtendimento::defineIdentificacao()
 {
     BufferAtendimento &r = ClntCadastroAtendimento;
     switch (TipoDaIdentificacao(Cabecalho.identificacao)) {
@@ -820,6 +805,12 @@ void TDMAtendimento::valoresFixos(const ValoresDaTela &tela)
         r.DefineValor(u"NU_PACIENTE_CPF"_s, CPFZerado);
         break;
     }
+}
+
+void TDMAtendimento::valoresFixos(const ValoresDaTela &tela)
+{
+    BufferAtendimento &r = ClntCadastroAtendimento;
+    defineIdentificacao();
     r.DefineValor(u"NU_CELULAR"_s, textoOuNulo(tela.celular.trimmed().left(11)));
     r.DefineValor(u"NU_TELEFONE"_s, textoOuNulo(tela.telefone.trimmed().left(11)));
     if (r.Texto(u"CO_ETNIA"_s).isEmpty())

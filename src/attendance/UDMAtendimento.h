@@ -223,6 +223,11 @@ public:
 
 private:
     void renovaLeitura();
+    // The patient's identification columns from the header's: the one
+    // typed, the other's zero filler and, for a CPF or a CNS, the flag of a
+    // person without CPF/civil registry; without any document both are
+    // fillers and the flag stays as the record has it.
+    void defineIdentificacao();
     void valoresFixos(const ValoresDaTela &tela);
     TDMConsistencia &consistencia();
 
