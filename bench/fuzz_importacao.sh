@@ -2,7 +2,7 @@
 # Fuzzes the production import's reading for a few minutes (not part of the
 # tests): builds the two libFuzzer targets with clang, the address and
 # undefined-behaviour sanitizers, in a build folder of their own, then runs
-# each one from the seed files written with the export's writer.
+# each one from sample production files written with the export's writer.
 #
 #   bench/fuzz_importacao.sh [MINUTOS_POR_ALVO] [PASTA_DE_BUILD]   (3 and build-fuzz)
 #
