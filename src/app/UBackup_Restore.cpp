@@ -2,6 +2,7 @@
 
 #include "data/CopiaSeguranca.h"
 #include "data/UDMJUVO.h"
+#include "ui/Entrada.h"
 #include "ui/Reinicio.h"
 #include "util/Mensagens.h"
 
@@ -22,6 +23,7 @@ using namespace Qt::StringLiterals;
 TFrmBackup_Restore::TFrmBackup_Restore(Modo modo, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_modo(modo)
 {
+    TravaDuranteTrabalho(this, [this] { return m_trabalhando; });
     setObjectName(u"FrmBackup_Restore"_s);
     setWindowTitle(modo == Backup ? u"Cópia de Segurança da Base de Dados"_s : u"Restaurar Base de Dados"_s);
     resize(720, 520);
@@ -125,22 +127,4 @@ void TFrmBackup_Restore::executa()
         MostraMensagem(u"ATENÇÃO"_s, u"O JUVO SERÁ REINICIALIZADO."_s, Icone::Informacao);
         ReiniciaPrograma();
     }
-}
-
-void TFrmBackup_Restore::closeEvent(QCloseEvent *evento)
-{
-    if (m_trabalhando) {
-        evento->ignore();
-        return;
-    }
-    QDialog::closeEvent(evento);
-}
-
-void TFrmBackup_Restore::keyPressEvent(QKeyEvent *evento)
-{
-    if (m_trabalhando && evento->key() == Qt::Key_Escape) {
-        evento->accept();
-        return;
-    }
-    QDialog::keyPressEvent(evento);
 }

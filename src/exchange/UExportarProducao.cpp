@@ -31,6 +31,7 @@ using namespace Qt::StringLiterals;
 
 TFrmExportarProducao::TFrmExportarProducao(QWidget *parent) : TFrmPadraoProcessar(parent)
 {
+    TravaDuranteTrabalho(this, [this] { return m_exportando; });
     setObjectName(u"FrmExportarProducao"_s);
     setWindowTitle(u"Exportar Produção"_s);
     resize(640, 560);
@@ -193,22 +194,4 @@ void TFrmExportarProducao::Confirmar()
         QApplication::restoreOverrideCursor();
         habilita(true);
     }
-}
-
-void TFrmExportarProducao::closeEvent(QCloseEvent *evento)
-{
-    if (m_exportando) {
-        evento->ignore();
-        return;
-    }
-    TFrmPadraoProcessar::closeEvent(evento);
-}
-
-void TFrmExportarProducao::keyPressEvent(QKeyEvent *evento)
-{
-    if (m_exportando && evento->key() == Qt::Key_Escape) {
-        evento->accept();
-        return;
-    }
-    TFrmPadraoProcessar::keyPressEvent(evento);
 }

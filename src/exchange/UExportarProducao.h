@@ -38,8 +38,6 @@ public:
 
 protected:
     void Confirmar() override;
-    void closeEvent(QCloseEvent *evento) override;
-    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     void habilita(bool sim);

@@ -46,6 +46,7 @@ QGroupBox *grupo(const QString &nome, const QString &titulo)
 
 TFrmImportarProducao::TFrmImportarProducao(QWidget *parent) : TFrmPadraoImportar(parent)
 {
+    TravaDuranteTrabalho(this, [this] { return m_importando; });
     setObjectName(u"FrmImportarProducao"_s);
     setWindowTitle(u"Importar Produção JUVO"_s);
     resize(720, 430);
@@ -228,22 +229,4 @@ void TFrmImportarProducao::Importar()
         QApplication::restoreOverrideCursor();
         habilita(true);
     }
-}
-
-void TFrmImportarProducao::closeEvent(QCloseEvent *evento)
-{
-    if (m_importando) {
-        evento->ignore();
-        return;
-    }
-    TFrmPadraoImportar::closeEvent(evento);
-}
-
-void TFrmImportarProducao::keyPressEvent(QKeyEvent *evento)
-{
-    if (m_importando && evento->key() == Qt::Key_Escape) {
-        evento->accept();
-        return;
-    }
-    TFrmPadraoImportar::keyPressEvent(evento);
 }

@@ -47,8 +47,6 @@ public:
 
 protected:
     void Importar() override;
-    void closeEvent(QCloseEvent *evento) override;
-    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     void escolhe();

@@ -23,10 +23,12 @@
 
 using namespace Qt::StringLiterals;
 
-TFrmImportarArquivoCNES::TFrmImportarArquivoCNES(PaginaCNES pagina, const QString &titulo, const QString &nota,
-                                                 const QString &rotulo, const QString &acao, QWidget *parent)
+TFrmImportarArquivoCNES::TFrmImportarArquivoCNES(PaginaCNES pagina, const QString &titulo,
+                                                 const QString &nota, const QString &rotulo,
+                                                 const QString &acao, QWidget *parent)
     : TFrmPadraoPesquisa(parent), m_pagina(pagina)
 {
+    TravaDuranteTrabalho(this, [this] { return m_importando; });
     setWindowTitle(titulo);
     setMinimumWidth(640);
     BtnSelecionar->setText(acao);
@@ -89,8 +91,8 @@ void TFrmImportarArquivoCNES::localiza()
 {
     const QString atual = EdtArquivo->text().trimmed();
     const QString pasta = atual.isEmpty() ? QDir::homePath() : QFileInfo(atual).absolutePath();
-    const QString escolhido = QFileDialog::getOpenFileName(this, QString(), pasta,
-                                                           u"Documentos Zip (*.zip *.ZIP)"_s);
+    const QString escolhido =
+        QFileDialog::getOpenFileName(this, QString(), pasta, u"Documentos Zip (*.zip *.ZIP)"_s);
     if (!escolhido.isEmpty())
         EdtArquivo->setText(QDir::toNativeSeparators(escolhido));
 }
@@ -119,7 +121,9 @@ void TFrmImportarArquivoCNES::Selecionar()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     p.maximo = [this](qint64 m) { BarraProgresso->setRange(0, int(std::clamp<qint64>(m, 1, INT_MAX))); };
-    p.valor = [this](qint64 v) { BarraProgresso->setValue(int(std::min<qint64>(v, BarraProgresso->maximum()))); };
+    p.valor = [this](qint64 v) {
+        BarraProgresso->setValue(int(std::min<qint64>(v, BarraProgresso->maximum())));
+    };
     p.processaEventos = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     p.terminou = [this](bool) {
         m_importando = false;
@@ -134,22 +138,4 @@ void TFrmImportarArquivoCNES::Selecionar()
         QApplication::restoreOverrideCursor();
     }
     habilita(true);
-}
-
-void TFrmImportarArquivoCNES::closeEvent(QCloseEvent *evento)
-{
-    if (m_importando) {
-        evento->ignore();
-        return;
-    }
-    TFrmPadraoPesquisa::closeEvent(evento);
-}
-
-void TFrmImportarArquivoCNES::keyPressEvent(QKeyEvent *evento)
-{
-    if (m_importando && evento->key() == Qt::Key_Escape) {
-        evento->accept();
-        return;
-    }
-    TFrmPadraoPesquisa::keyPressEvent(evento);
 }

@@ -31,14 +31,12 @@ public:
     ResultadoImportacao UltimoResultado() const { return m_resultado; }
 
 protected:
-    TFrmImportarArquivoCNES(PaginaCNES pagina, const QString &titulo, const QString &nota, const QString &rotulo,
-                            const QString &acao, QWidget *parent);
+    TFrmImportarArquivoCNES(PaginaCNES pagina, const QString &titulo, const QString &nota,
+                            const QString &rotulo, const QString &acao, QWidget *parent);
     virtual ResultadoImportacao Importa(TDMKITQEP &kit, const QString &arquivo,
                                         const ProgressoImportacao &progresso) = 0;
 
     void Selecionar() override;
-    void closeEvent(QCloseEvent *evento) override;
-    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     void localiza();

@@ -2,6 +2,7 @@
 
 #include "data/UDMJUVO.h"
 #include "reference/UDMKITQEP.h"
+#include "ui/Entrada.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,6 +25,7 @@ using namespace Qt::StringLiterals;
 
 TFrmImportarKitQEP::TFrmImportarKitQEP(QWidget *parent) : QDialog(parent)
 {
+    TravaDuranteTrabalho(this, [this] { return m_importando; });
     setObjectName(u"FrmImportarKitQEP"_s);
     setWindowTitle(u"Importar Kit QEP"_s);
     resize(980, 620);
@@ -114,9 +116,8 @@ TFrmImportarKitQEP::TFrmImportarKitQEP(QWidget *parent) : QDialog(parent)
     layout->addLayout(topo, 1);
     layout->addLayout(botoes);
 
-    connect(CmbDrive, &QComboBox::currentTextChanged, this, [this](const QString &raiz) {
-        DirPastas->setRootIndex(m_pastas->index(raiz));
-    });
+    connect(CmbDrive, &QComboBox::currentTextChanged, this,
+            [this](const QString &raiz) { DirPastas->setRootIndex(m_pastas->index(raiz)); });
     connect(DirPastas->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &atual) {
                 const QString pasta = m_pastas->filePath(atual);
@@ -189,22 +190,4 @@ void TFrmImportarKitQEP::importa()
         QApplication::restoreOverrideCursor();
         habilita(true);
     }
-}
-
-void TFrmImportarKitQEP::closeEvent(QCloseEvent *evento)
-{
-    if (m_importando) {
-        evento->ignore();
-        return;
-    }
-    QDialog::closeEvent(evento);
-}
-
-void TFrmImportarKitQEP::keyPressEvent(QKeyEvent *evento)
-{
-    if (m_importando && evento->key() == Qt::Key_Escape) {
-        evento->accept();
-        return;
-    }
-    QDialog::keyPressEvent(evento);
 }

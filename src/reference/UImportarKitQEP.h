@@ -33,10 +33,6 @@ public:
     QPushButton *BtnFechar;
     QPushButton *BtnParar;
 
-protected:
-    void closeEvent(QCloseEvent *evento) override;
-    void keyPressEvent(QKeyEvent *evento) override;
-
 private:
     void importa();
     void habilita(bool sim);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -139,4 +140,41 @@ void MostraAba(QTabWidget *abas, int indice, bool visivel)
 {
     abas->setTabEnabled(indice, visivel);
     abas->setTabVisible(indice, visivel);
+}
+
+namespace
+{
+
+class Trava : public QObject
+{
+public:
+    Trava(QWidget *janela, std::function<bool()> ocupada) : QObject(janela), m_ocupada(std::move(ocupada))
+    {
+        janela->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Close && m_ocupada()) {
+            evento->ignore();
+            return true;
+        }
+        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape &&
+            m_ocupada()) {
+            evento->accept();
+            return true;
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<bool()> m_ocupada;
+};
+
+} // namespace
+
+void TravaDuranteTrabalho(QWidget *janela, std::function<bool()> ocupada)
+{
+    new Trava(janela, std::move(ocupada));
 }

@@ -55,3 +55,6 @@ bool CampoVazio(const QLineEdit *campo);
 // Shows or hides a page's tab. A hidden tab is disabled too, since the
 // tab widget's Ctrl+Tab passes over disabled tabs but not hidden ones.
 void MostraAba(QTabWidget *abas, int indice, bool visivel);
+// While ocupada() answers true, the window is neither closed nor left by
+// Esc: a run that must end by itself (an import, an export, a backup).
+void TravaDuranteTrabalho(QWidget *janela, std::function<bool()> ocupada);

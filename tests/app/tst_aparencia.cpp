@@ -8,6 +8,7 @@
 #include "comum/Janelas.h"
 #include "reference/UImportarKitQEP.h"
 #include "ui/Aparencia.h"
+#include "ui/Entrada.h"
 #include "ui/MensagensJanela.h"
 #include "ui/Reinicio.h"
 #include "ui/ULocaliza.h"
@@ -91,6 +92,7 @@ private slots:
     void botaoPadrao_data();
     void botaoPadrao();
     void senhaSoPeloTeclado();
+    void travadaDuranteTrabalho();
 
 private:
     InstalacaoTeste inst;
@@ -300,4 +302,24 @@ void TstAparencia::senhaSoPeloTeclado()
 }
 
 QTEST_MAIN(TstAparencia)
+// A window at work is neither closed nor left by Esc; idle, both close it.
+void TstAparencia::travadaDuranteTrabalho()
+{
+    QDialog d;
+    auto *campo = new QLineEdit(&d);
+    bool ocupada = true;
+    TravaDuranteTrabalho(&d, [&ocupada] { return ocupada; });
+    mostraAtiva(&d);
+    campo->setFocus();
+    QTest::keyClick(campo, Qt::Key_Escape);
+    QVERIFY(d.isVisible());
+    QVERIFY(!d.close());
+    QVERIFY(d.isVisible());
+    ocupada = false;
+    QTest::keyClick(campo, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    mostraAtiva(&d);
+    QVERIFY(d.close());
+}
+
 #include "tst_aparencia.moc"
