@@ -1,6 +1,7 @@
 #include "exchange/UDMImportacao.h"
 
 #include "data/Banco.h"
+#include "data/ChavesEmBloco.h"
 #include "data/InsercaoEmLote.h"
 #include "data/UDMJUVO.h"
 #include "exchange/ArquivoProducao.h"
@@ -28,7 +29,9 @@ const QString kCpfVazio = u"00000000000"_s;
 
 // Window events are let through every so many lines.
 constexpr int IntervaloEventos = 200;
-// Keys are taken from the generators in blocks of at most this many.
+// Keys are taken from the generators in blocks of at most this many, and
+// never more than the attendance lines still to come: what a run leaves
+// unused is a small gap.
 constexpr qint64 BlocoChavesMaximo = 500;
 
 // The line cannot be read or stored: the import stops there and nothing of
@@ -60,36 +63,6 @@ QString semBrancosAFinal(QString s)
     s.truncate(n);
     return s;
 }
-
-// Keys of a production generator, taken a block at a time: a block is never
-// larger than the attendance lines still to come, so what a run leaves
-// unused is a small gap, as after any rolled-back insert.
-class Chaves
-{
-public:
-    Chaves(Banco &banco, const QString &gerador) : m_banco(banco), m_gerador(gerador) {}
-    qint64 proxima(qint64 restantes)
-    {
-        if (m_proxima > m_ultima) {
-            const qint64 bloco = std::clamp<qint64>(restantes, 1, BlocoChavesMaximo);
-            Consulta c(m_banco);
-            c.executa(u"SELECT GEN_ID("_s + m_gerador + u", "_s + QString::number(bloco) +
-                          u") FROM RDB$DATABASE"_s,
-                      {});
-            if (!c.temLinha())
-                throw ErroBanco(u"ERRO AO CAPTURAR O ID!"_s);
-            m_ultima = c.valor(0).toLongLong();
-            m_proxima = m_ultima - bloco + 1;
-        }
-        return m_proxima++;
-    }
-
-private:
-    Banco &m_banco;
-    QString m_gerador;
-    qint64 m_proxima = 1;
-    qint64 m_ultima = 0;
-};
 
 // The columns of the patient registry the import writes, and where each
 // comes from in the attendance line.
@@ -282,6 +255,10 @@ private:
         m_problema = true;
         m_erros << linha;
     }
+    qint64 blocoDeChaves() const
+    {
+        return std::clamp<qint64>(m_atendimentosRestantes + 1, 1, BlocoChavesMaximo);
+    }
 
     TDMJUVO &m_dm;
     const ProgressoImportacao &m_p;
@@ -298,9 +275,9 @@ private:
     QHash<QString, QList<qint64>> m_pacCPF, m_pacCNS;         // identifier → patients, lowest key first
     QHash<qint64, std::pair<QString, QString>> m_idsPaciente; // patient → CPF, CNS
     QHash<QString, bool> m_procedimentos;
-    QHash<QString, Chaves *> m_chavesAtendimento;
-    std::optional<Chaves> m_chavesPaciente;
-    std::vector<std::unique_ptr<Chaves>> m_chaves;
+    QHash<QString, ChavesEmBloco *> m_chavesAtendimento;
+    std::optional<ChavesEmBloco> m_chavesPaciente;
+    std::vector<std::unique_ptr<ChavesEmBloco>> m_chaves;
 
     std::unique_ptr<InsercaoEmLote> m_insPaciente, m_updPaciente, m_insAtendimento, m_insAcao;
     // Parameter numbers, and for each the index of its value in the line
@@ -370,7 +347,7 @@ void Execucao::garanteGerador(const QString &ano)
         // one left behind by a failed import is only an unused generator.
         m_dm.BDJUVO.executa(u"CREATE GENERATOR "_s + gerador);
     }
-    m_chaves.push_back(std::make_unique<Chaves>(m_dm.BDJUVO, gerador));
+    m_chaves.push_back(std::make_unique<ChavesEmBloco>(m_dm.BDJUVO, gerador));
     m_chavesAtendimento.insert(gerador, m_chaves.back().get());
 }
 
@@ -532,7 +509,7 @@ qint64 Execucao::GravaPacienteImportado(const QStringList &a)
     InsercaoEmLote &q = sq ? *m_updPaciente : *m_insPaciente;
     const bool novo = sq == 0;
     if (novo)
-        sq = m_chavesPaciente->proxima(m_atendimentosRestantes + 1);
+        sq = m_chavesPaciente->proxima(blocoDeChaves());
     q.inteiro(q.parametro(u"SQ_PACIENTE"_s), sq);
     const QList<std::pair<int, int>> &parametros = novo ? m_parPaciente : m_parPacienteAtualizado;
     for (qsizetype k = 0; k < parametros.size(); ++k) {
@@ -554,8 +531,8 @@ qint64 Execucao::GravaPacienteImportado(const QStringList &a)
 
 qint64 Execucao::GravaAtendimentoImportado(const QStringList &a, qint64 sqPaciente)
 {
-    const qint64 sq = m_chavesAtendimento.value(u"GEN_ATENDIMENTO_"_s + m_movimento.left(4))
-                          ->proxima(m_atendimentosRestantes + 1);
+    const qint64 sq =
+        m_chavesAtendimento.value(u"GEN_ATENDIMENTO_"_s + m_movimento.left(4))->proxima(blocoDeChaves());
     InsercaoEmLote &q = *m_insAtendimento;
     const QStringList &colunas = colunasAtendimento();
     for (qsizetype k = 0; k < m_parAtendimento.size(); ++k) {

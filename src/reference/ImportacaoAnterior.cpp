@@ -1,5 +1,6 @@
 #include "reference/ImportacaoAnterior.h"
 
+#include "data/ChavesEmBloco.h"
 #include "data/InsercaoEmLote.h"
 #include "data/UDMJUVO.h"
 #include "reference/UDMKITQEP.h"
@@ -149,34 +150,6 @@ bool ausente(const QString &identificador)
             return false;
     return true;
 }
-
-// Keys of a production generator, taken a block at a time; values left
-// unused at the end are only a gap, as after any rolled-back insert.
-class Chaves
-{
-public:
-    Chaves(Banco &banco, const QString &gerador) : m_banco(banco), m_gerador(gerador) {}
-    qint64 proxima()
-    {
-        if (m_proxima > m_ultima) {
-            Consulta c(m_banco);
-            c.executa(u"SELECT GEN_ID("_s + m_gerador + u", "_s + QString::number(BlocoChaves) +
-                          u") FROM RDB$DATABASE"_s,
-                      {});
-            if (!c.temLinha())
-                throw ErroBanco(u"ERRO AO CAPTURAR O ID!"_s);
-            m_ultima = c.valor(0).toLongLong();
-            m_proxima = m_ultima - BlocoChaves + 1;
-        }
-        return m_proxima++;
-    }
-
-private:
-    Banco &m_banco;
-    QString m_gerador;
-    qint64 m_proxima = 1;
-    qint64 m_ultima = 0;
-};
 
 // One run.
 class Execucao
@@ -329,7 +302,7 @@ void Execucao::importaProfissionais(TransacaoLote &t)
     InsercaoEmLote q(t, m_dm.BDJUVO, TImportacaoJuvoAnterior::QryImpProfissional);
     const int p0 = q.parametro(u"P0"_s), p1 = q.parametro(u"P1"_s), p2 = q.parametro(u"P2"_s),
               p3 = q.parametro(u"P3"_s);
-    Chaves chaves(m_dm.BDJUVO, u"GEN_PROFISSIONAL"_s);
+    ChavesEmBloco chaves(m_dm.BDJUVO, u"GEN_PROFISSIONAL"_s);
     int n = 0;
     do {
         const QString nome = apara(c, u"CADMED_NOME"_s);
@@ -350,7 +323,7 @@ void Execucao::importaProfissionais(TransacaoLote &t)
             avanca();
             continue;
         }
-        q.inteiro(p0, chaves.proxima());
+        q.inteiro(p0, chaves.proxima(BlocoChaves));
         q.texto(p1, cns);
         q.texto(p2, cpf);
         q.texto(p3, nome.toUpper());
@@ -403,7 +376,7 @@ void Execucao::importaPacientes(TransacaoLote &t)
     int p[26];
     for (int i = 1; i <= 25; ++i)
         p[i] = q.parametro(u"P"_s + QString::number(i));
-    Chaves chaves(m_dm.BDJUVO, u"GEN_PACIENTE"_s);
+    ChavesEmBloco chaves(m_dm.BDJUVO, u"GEN_PACIENTE"_s);
     int n = 0;
     do {
         const QString nome = apara(c, u"NOME"_s);
@@ -422,7 +395,7 @@ void Execucao::importaPacientes(TransacaoLote &t)
             avanca();
             continue;
         }
-        q.inteiro(p[1], chaves.proxima());
+        q.inteiro(p[1], chaves.proxima(BlocoChaves));
         q.texto(p[2], cns);
         q.texto(p[3], cpf);
         q.texto(p[4], nome.toUpper());
