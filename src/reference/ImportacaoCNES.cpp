@@ -90,6 +90,17 @@ public:
     ResultadoImportacao falha(const QString &cabecalho, const QStringList &causa);
     ResultadoImportacao sucesso(qint64 gravados);
 
+    // Stores the member's lines in the run's transaction and commits it:
+    // grava takes each line after the first `pula` with its number and
+    // answers whether it stored a row; the progress moves every so many
+    // lines. How many rows were stored.
+    template <typename Grava> qint64 gravaLinhas(TransacaoLote &transacao, int pula, Grava &&grava);
+    // The storing failed (the exception being handled): everything was
+    // rolled back; a lock names the other station.
+    ResultadoImportacao falhaAoGravar(const QString &outraEstacao);
+    // After the commit: the index statistics refreshed, the success said.
+    ResultadoImportacao conclui(Banco &banco, qint64 gravados);
+
     TDMJUVO &m_dm;
     const ProgressoImportacao &m_p;
     QString m_membro;
@@ -210,6 +221,50 @@ ResultadoImportacao ImportacaoArquivo::sucesso(qint64 gravados)
     return m_resultado;
 }
 
+template <typename Grava> qint64 ImportacaoArquivo::gravaLinhas(TransacaoLote &transacao, int pula, Grava &&grava)
+{
+    qint64 gravados = 0;
+    LeitorLinhas leitor(abreMembro());
+    QByteArrayView linha;
+    for (int i = 0; i < pula; ++i)
+        leitor.proxima(linha);
+    while (leitor.proxima(linha)) {
+        if (grava(linha, leitor.numero()))
+            ++gravados;
+        if (leitor.numero() % Intervalo == 0) {
+            valor(leitor.numero());
+            eventos();
+        }
+    }
+    valor(leitor.numero());
+    etapa(u"Confirmando"_s);
+    transacao.confirma();
+    return gravados;
+}
+
+ResultadoImportacao ImportacaoArquivo::falhaAoGravar(const QString &outraEstacao)
+{
+    const QString cabecalho = u"NÃO FOI POSSÍVEL IMPORTAR O ARQUIVO!"_s;
+    try {
+        throw;
+    } catch (const FalhaImportacao &e) {
+        return falha(cabecalho, e.linhas());
+    } catch (const ErroLeituraTexto &e) {
+        return falha(cabecalho, {e.texto()});
+    } catch (const ErroBanco &e) {
+        return falha(cabecalho, CausaDoBancoImportacao(e.texto(), outraEstacao));
+    }
+}
+
+ResultadoImportacao ImportacaoArquivo::conclui(Banco &banco, qint64 gravados)
+{
+    // Indexes filled in one go keep the selectivity they had empty, with
+    // which the server plans the postal-code joins badly.
+    etapa(u"Atualizando estatísticas dos índices"_s);
+    AtualizaEstatisticasIndices(banco);
+    return sucesso(gravados);
+}
+
 // A refused row: a duplicate key in words, then the server's reason.
 QStringList linhaRecusada(const QString &linhaDoArquivo, const QString &chave, const QString &erroServidor)
 {
@@ -254,48 +309,28 @@ ResultadoImportacao TDMKITQEP::ImportaCEP(const QString &arquivoZip, const Progr
         imp.etapa(u"Gravando TB_CEP"_s);
         InsercaoEmLote q(*transacao, banco, QryImpCEP);
         const int pCep = q.parametro(u"P1"_s), pMunicipio = q.parametro(u"P2"_s), pUF = q.parametro(u"P3"_s);
-        LeitorLinhas leitor(imp.abreMembro());
-        QByteArrayView linha;
-        while (leitor.proxima(linha)) {
+        gravados = imp.gravaLinhas(*transacao, 0, [&](QByteArrayView linha, qint64 numero) {
             const SituacaoLinha s = LeLinhaCEP(linha, r, &motivo);
             // Checked in the first reading: a file changed since then.
             if (s == SituacaoLinha::Invalida)
-                throw FalhaImportacao({imp.linhaDoArquivo(leitor.numero()) + u' ' + motivo});
-            if (s == SituacaoLinha::Valida) {
-                q.texto(pCep, r.CEP());
-                q.texto(pMunicipio, r.Municipio());
-                q.texto(pUF, r.UF());
-                if (!q.executa())
-                    throw FalhaImportacao(linhaRecusada(imp.linhaDoArquivo(leitor.numero()),
-                                                        u"CEP "_s + r.CEP().toString(), q.ultimoErro()));
-                ++gravados;
-            }
-            if (leitor.numero() % Intervalo == 0) {
-                imp.valor(leitor.numero());
-                imp.eventos();
-            }
-        }
-        imp.valor(leitor.numero());
-        imp.etapa(u"Confirmando"_s);
-        transacao->confirma();
-    } catch (const FalhaImportacao &e) {
+                throw FalhaImportacao({imp.linhaDoArquivo(numero) + u' ' + motivo});
+            if (s != SituacaoLinha::Valida)
+                return false;
+            q.texto(pCep, r.CEP());
+            q.texto(pMunicipio, r.Municipio());
+            q.texto(pUF, r.UF());
+            if (!q.executa())
+                throw FalhaImportacao(
+                    linhaRecusada(imp.linhaDoArquivo(numero), u"CEP "_s + r.CEP().toString(), q.ultimoErro()));
+            return true;
+        });
+    } catch (...) {
         transacao.reset();
-        return imp.falha(u"NÃO FOI POSSÍVEL IMPORTAR O ARQUIVO!"_s, e.linhas());
-    } catch (const ErroLeituraTexto &e) {
-        transacao.reset();
-        return imp.falha(u"NÃO FOI POSSÍVEL IMPORTAR O ARQUIVO!"_s, {e.texto()});
-    } catch (const ErroBanco &e) {
-        transacao.reset();
-        return imp.falha(u"NÃO FOI POSSÍVEL IMPORTAR O ARQUIVO!"_s,
-                         CausaDoBancoImportacao(e.texto(), u"OUTRA ESTAÇÃO ESTÁ IMPORTANDO OS CEPS."_s));
+        return imp.falhaAoGravar(u"OUTRA ESTAÇÃO ESTÁ IMPORTANDO OS CEPS."_s);
     }
     transacao.reset();
     compartilhada.reset();
-    // Indexes filled in one go keep the selectivity they had empty, with
-    // which the server plans the postal-code joins badly.
-    imp.etapa(u"Atualizando estatísticas dos índices"_s);
-    AtualizaEstatisticasIndices(banco);
-    return imp.sucesso(gravados);
+    return imp.conclui(banco, gravados);
 }
 
 ResultadoImportacao TDMKITQEP::ImportaEquipes(const QString &arquivoZip, const ProgressoImportacao &progresso)
@@ -385,54 +420,34 @@ ResultadoImportacao TDMKITQEP::ImportaEquipes(const QString &arquivoZip, const P
                 q.nulo(parametro);
         };
         q.texto(p[1], competencia);
-        LeitorLinhas leitor(imp.abreMembro());
-        QByteArrayView linha;
-        leitor.proxima(linha); // the header
-        while (leitor.proxima(linha)) {
+        gravados = imp.gravaLinhas(*transacao, 1, [&](QByteArrayView linha, qint64 numero) {
             const SituacaoLinha s = LeLinhaEquipe(linha, r, &motivo);
             if (s == SituacaoLinha::Invalida)
-                throw FalhaImportacao({imp.linhaDoArquivo(leitor.numero()) + u' ' + motivo});
-            if (s == SituacaoLinha::Valida) {
-                q.texto(p[2], r.municipio);
-                q.texto(p[3], r.cnes);
-                q.texto(p[4], r.sequencia);
-                q.texto(p[5], r.ine);
-                q.texto(p[6], r.area);
-                q.texto(p[7], r.nome);
-                q.texto(p[8], r.tipo);
-                data(p[9], r.inicial);
-                data(p[10], r.final);
-                if (!q.executa())
-                    throw FalhaImportacao(
-                        linhaRecusada(imp.linhaDoArquivo(leitor.numero()),
-                                      u"EQUIPE "_s + r.municipio + u'/' + r.cnes + u'/' + r.sequencia, q.ultimoErro()));
-                ++gravados;
-            }
-            if (leitor.numero() % Intervalo == 0) {
-                imp.valor(leitor.numero());
-                imp.eventos();
-            }
-        }
-        imp.valor(leitor.numero());
-        imp.etapa(u"Confirmando"_s);
-        transacao->confirma();
-    } catch (const FalhaImportacao &e) {
+                throw FalhaImportacao({imp.linhaDoArquivo(numero) + u' ' + motivo});
+            if (s != SituacaoLinha::Valida)
+                return false;
+            q.texto(p[2], r.municipio);
+            q.texto(p[3], r.cnes);
+            q.texto(p[4], r.sequencia);
+            q.texto(p[5], r.ine);
+            q.texto(p[6], r.area);
+            q.texto(p[7], r.nome);
+            q.texto(p[8], r.tipo);
+            data(p[9], r.inicial);
+            data(p[10], r.final);
+            if (!q.executa())
+                throw FalhaImportacao(linhaRecusada(imp.linhaDoArquivo(numero),
+                                                    u"EQUIPE "_s + r.municipio + u'/' + r.cnes + u'/' + r.sequencia,
+                                                    q.ultimoErro()));
+            return true;
+        });
+    } catch (...) {
         transacao.reset();
-        return imp.falha(u"NÃO FOI POSSÍVEL IMPORTAR O ARQUIVO!"_s, e.linhas());
-    } catch (const ErroLeituraTexto &e) {
-        transacao.reset();
-        return imp.falha(u"NÃO FOI POSSÍVEL IMPORTAR O ARQUIVO!"_s, {e.texto()});
-    } catch (const ErroBanco &e) {
-        transacao.reset();
-        return imp.falha(u"NÃO FOI POSSÍVEL IMPORTAR O ARQUIVO!"_s, CausaDoBancoImportacao(e.texto(), outraEstacao));
+        return imp.falhaAoGravar(outraEstacao);
     }
     transacao.reset();
     compartilhada.reset();
-    // Indexes filled in one go keep the selectivity they had empty, with
-    // which the server plans the postal-code joins badly.
-    imp.etapa(u"Atualizando estatísticas dos índices"_s);
-    AtualizaEstatisticasIndices(banco);
-    return imp.sucesso(gravados);
+    return imp.conclui(banco, gravados);
 }
 
 QString SiteCNES(const TDMJUVO &dm)
